@@ -1,0 +1,52 @@
+// Decoded pictures in memory: premultiplied ARGB32 (or A8 for glyph masks), first row on top.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace vel {
+
+class Texture2D : public Ref {
+public:
+    enum class Format : uint8_t { ARGB32Premultiplied, A8 };
+
+    Texture2D(int width, int height, Format format = Format::ARGB32Premultiplied);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    Format format() const { return format_; }
+
+    // ARGB32: one uint32_t per pixel (a << 24 | r << 16 | g << 8 | b), premultiplied.
+    uint32_t* argb() { return argb_.data(); }
+    const uint32_t* argb() const { return argb_.data(); }
+    // A8: one byte per pixel.
+    uint8_t* alpha() { return a8_.data(); }
+    const uint8_t* alpha() const { return a8_.data(); }
+
+    // Bumped whenever the pixels change, so an unchanged frame can be detected.
+    uint64_t version() const { return version_; }
+    void markChanged();
+
+    // Name it was loaded from ("" for generated textures); a placeholder keeps the requested name.
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    bool isPlaceholder() const { return placeholder_; }
+    void setPlaceholder(bool p) { placeholder_ = p; }
+
+private:
+    int width_;
+    int height_;
+    Format format_;
+    std::vector<uint32_t> argb_;
+    std::vector<uint8_t> a8_;
+    uint64_t version_;
+    std::string name_;
+    bool placeholder_ = false;
+};
+
+}  // namespace vel
