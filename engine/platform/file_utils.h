@@ -12,7 +12,7 @@ namespace vel {
 
 class FileUtils {
 public:
-    static FileUtils& getInstance();
+    static FileUtils* getInstance();
 
     // Folders searched in order for asset names (the asset pack folder by default).
     void setSearchPaths(std::vector<std::string> paths);
@@ -20,7 +20,7 @@ public:
     std::vector<std::string> getSearchPaths() const;
 
     // Full path of an asset, or "" when it is missing or the name is not allowed. A relative
-    // name may not climb out of the search path ("..") ; an absolute path is accepted only
+    // name may not climb out of the search path (".."); an absolute path is accepted only
     // when it lies inside a search path or the writable directory.
     std::string fullPathForFilename(std::string_view name) const;
     bool isFileExist(std::string_view name) const;
