@@ -1,0 +1,199 @@
+#include "platform/desktop/options.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <system_error>
+
+#include "platform/desktop/numbers.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Setter = std::function<std::string(Options&, std::string_view value)>;
+
+struct Flag {
+    const char* name;
+    const char* value;  // nullptr: a switch without a value
+    const char* help;
+    Setter set;
+};
+
+std::string windowSize(Options& o, std::string_view v) {
+    size_t x = v.find('x');
+    auto w = x == std::string_view::npos ? std::nullopt : parseInt(v.substr(0, x));
+    auto h = x == std::string_view::npos ? std::nullopt : parseInt(v.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide)
+        return "--window wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxWindowSide) +
+               "), got '" + std::string(v) + "'";
+    o.windowWidth = int(*w);
+    o.windowHeight = int(*h);
+    return "";
+}
+
+std::string nonEmpty(std::string& field, const char* flag, std::string_view v) {
+    if (v.empty()) return std::string(flag) + " wants a value";
+    field = std::string(v);
+    return "";
+}
+
+const std::array<Flag, 15>& flags() {
+    static const std::array<Flag, 15> table{{
+        {"--window", "WxH", "window size in pixels (default 768x1024)", windowSize},
+        {"--assets", "DIR", "asset pack folder (default: the generated placeholder pack)",
+         [](Options& o, std::string_view v) { return nonEmpty(o.assets, "--assets", v); }},
+        {"--writable", "DIR", "folder for settings and saved pictures (default: per-user folder)",
+         [](Options& o, std::string_view v) { return nonEmpty(o.writable, "--writable", v); }},
+        {"--seed", "N", "seed of the game's random numbers",
+         [](Options& o, std::string_view v) -> std::string {
+             auto n = parseUnsigned(v);
+             if (!n) return "--seed wants an unsigned integer, got '" + std::string(v) + "'";
+             o.seed = *n;
+             return "";
+         }},
+        {"--start", "SCENE", "open this scene (class name) after the launch sequence",
+         [](Options& o, std::string_view v) { return nonEmpty(o.start, "--start", v); }},
+        {"--offline", nullptr, "the simulated host reports no connection",
+         [](Options& o, std::string_view) { o.offline = true; return std::string(); }},
+        {"--ad-delay", "SECONDS", "seconds until an advertisement is ready (negative: never)",
+         [](Options& o, std::string_view v) -> std::string {
+             auto d = parseDouble(v);
+             if (!d) return "--ad-delay wants a number of seconds, got '" + std::string(v) + "'";
+             o.adDelay = *d;
+             return "";
+         }},
+        {"--video", "OUTCOME", "rewarded video outcome: completed, closed or unavailable",
+         [](Options& o, std::string_view v) -> std::string {
+             if (v != "completed" && v != "closed" && v != "unavailable")
+                 return "--video wants completed, closed or unavailable, got '" + std::string(v) + "'";
+             o.video = std::string(v);
+             return "";
+         }},
+        {"--headless", nullptr, "no window and no sound device, on the virtual clock",
+         [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
+        {"--script", "FILE", "play a script, then end",
+         [](Options& o, std::string_view v) { return nonEmpty(o.script, "--script", v); }},
+        {"--tour", "DIR", "visit every scene, writing screenshots and contact_sheet.png into DIR",
+         [](Options& o, std::string_view v) { return nonEmpty(o.tour, "--tour", v); }},
+        {"--monkey", "EVENTS", "random taps, drags and back presses (with --seed)",
+         [](Options& o, std::string_view v) -> std::string {
+             auto n = parseInt(v);
+             if (!n || *n < 1 || *n > kMaxMonkeyEvents)
+                 return "--monkey wants an event count from 1 to " + std::to_string(kMaxMonkeyEvents) +
+                        ", got '" + std::string(v) + "'";
+             o.monkey = *n;
+             return "";
+         }},
+        {"--trace", "FILE", "write one line per event with the virtual time",
+         [](Options& o, std::string_view v) { return nonEmpty(o.trace, "--trace", v); }},
+        {"--help", nullptr, "show this text",
+         [](Options& o, std::string_view) { o.help = true; return std::string(); }},
+        {"-h", nullptr, nullptr,
+         [](Options& o, std::string_view) { o.help = true; return std::string(); }},
+    }};
+    return table;
+}
+
+const Flag* findFlag(std::string_view name) {
+    for (const Flag& f : flags())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+// Creates dir (and parents) if needed and proves a file can be made in it.
+std::string checkWritableDir(const std::string& dir, const char* flag) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec))
+        return std::string(flag) + ": cannot create folder '" + dir + "'";
+    // A real probe: access() says yes to root even on a read-only mount.
+    fs::path probe = fs::path(dir) / (".write-probe-" + std::to_string(::getpid()));
+    std::ofstream(probe).put('x');
+    bool wrote = fs::file_size(probe, ec) == 1;
+    fs::remove(probe, ec);
+    if (!wrote) return std::string(flag) + ": folder '" + dir + "' is not writable";
+    return "";
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(std::span<const std::string_view> args) {
+    ParsedOptions out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const Flag* flag = findFlag(name);
+        if (!flag) {
+            out.error = arg.starts_with("-") ? "unknown flag '" + std::string(name) + "' (see --help)"
+                                             : "unexpected argument '" + std::string(arg) + "' (see --help)";
+            return out;
+        }
+        if (!flag->value && value) {
+            out.error = std::string(name) + " takes no value";
+            return out;
+        }
+        if (flag->value && !value) {
+            if (i + 1 >= args.size()) {
+                out.error = std::string(name) + " wants " + flag->value;
+                return out;
+            }
+            value = args[++i];
+        }
+        if (std::string e = flag->set(out.options, value.value_or("")); !e.empty()) {
+            out.error = e;
+            return out;
+        }
+    }
+    const Options& o = out.options;
+    int modes = !o.script.empty() + !o.tour.empty() + o.monkey.has_value();
+    if (modes > 1) out.error = "--script, --tour and --monkey cannot be combined";
+    return out;
+}
+
+std::string checkPaths(const Options& o) {
+    std::error_code ec;
+    if (!o.assets.empty() && !fs::is_directory(o.assets, ec))
+        return "--assets: no such folder '" + o.assets + "'";
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in || fs::is_directory(o.script, ec)) return "--script: cannot read '" + o.script + "'";
+    }
+    if (!o.trace.empty()) {
+        fs::path parent = fs::path(o.trace).parent_path();
+        if (fs::is_directory(o.trace, ec)) return "--trace: '" + o.trace + "' is a folder";
+        if (!parent.empty() && !fs::is_directory(parent, ec))
+            return "--trace: no such folder '" + parent.string() + "'";
+    }
+    // Folders last, so a bad flag above leaves nothing behind.
+    if (!o.writable.empty())
+        if (std::string e = checkWritableDir(o.writable, "--writable"); !e.empty()) return e;
+    if (!o.tour.empty())
+        if (std::string e = checkWritableDir(o.tour, "--tour"); !e.empty()) return e;
+    return "";
+}
+
+std::string usage() {
+    std::string s =
+        "usage: velmoranth [flags]\n"
+        "Plays Velmoranth in a window (default) or headless on a virtual clock.\n\n";
+    for (const Flag& f : flags()) {
+        if (!f.help) continue;
+        std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+        if (left.size() < 22) left.resize(22, ' ');
+        else left += "  ";
+        s += left + f.help + "\n";
+    }
+    return s;
+}
+
+}  // namespace desktop
