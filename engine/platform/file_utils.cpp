@@ -1,0 +1,229 @@
+#include "engine/platform/file_utils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace vel {
+
+struct FileUtils::State {
+    mutable std::mutex mutex;
+    std::vector<std::string> searchPaths;
+    std::string writablePath;
+    std::atomic<uint64_t> writableGeneration{0};
+};
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    return path;
+}
+
+std::string defaultWritablePath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        return withSlash(xdg) + "velmoranth/";
+    }
+    if (const char* home = std::getenv("HOME"); home && home[0]) {
+        return withSlash(home) + ".local/share/velmoranth/";
+    }
+    return "velmoranth-data/";
+}
+
+// True when `path` (already normalised) is `root` or lies below it.
+bool isInside(const fs::path& path, const std::string& root) {
+    if (root.empty()) return false;
+    fs::path r = fs::path(root).lexically_normal();
+    auto rel = path.lexically_relative(r);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& file) {
+    fs::path dir = file.parent_path();
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils::FileUtils() : state_(new State) {
+#ifdef VEL_DEFAULT_ASSET_DIR
+    state_->searchPaths.push_back(withSlash(VEL_DEFAULT_ASSET_DIR));
+#endif
+    state_->writablePath = defaultWritablePath();
+}
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils* instance = new FileUtils;  // lives until the process ends
+    return instance;
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    for (auto& p : paths) p = withSlash(std::move(p));
+    std::lock_guard lock(state_->mutex);
+    state_->searchPaths = std::move(paths);
+}
+
+void FileUtils::addSearchPath(std::string path, bool front) {
+    path = withSlash(std::move(path));
+    std::lock_guard lock(state_->mutex);
+    auto& v = state_->searchPaths;
+    v.insert(front ? v.begin() : v.end(), std::move(path));
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->searchPaths;
+}
+
+std::string FileUtils::fullPathForFilename(std::string_view name) const {
+    if (name.empty()) return "";
+    if (name.find('\0') != std::string_view::npos) {
+        logOnce("badname:" + std::string(name), "file name rejected (contains a NUL byte)");
+        return "";
+    }
+    fs::path normal = fs::path(name).lexically_normal();
+    std::vector<std::string> roots;
+    std::string writable;
+    {
+        std::lock_guard lock(state_->mutex);
+        roots = state_->searchPaths;
+        writable = state_->writablePath;
+    }
+    if (normal.is_absolute()) {
+        bool allowed = isInside(normal, writable);
+        for (const auto& r : roots) allowed = allowed || isInside(normal, r);
+        if (!allowed) {
+            logOnce("badname:" + std::string(name),
+                    "file name rejected (outside the asset and writable folders): " + std::string(name));
+            return "";
+        }
+        return isRegularFile(normal) ? normal.string() : "";
+    }
+    if (normal.empty() || *normal.begin() == "..") {
+        logOnce("badname:" + std::string(name), "file name rejected (outside the asset folder): " + std::string(name));
+        return "";
+    }
+    for (const auto& r : roots) {
+        fs::path candidate = fs::path(r) / normal;
+        if (isRegularFile(candidate)) return candidate.string();
+    }
+    return "";
+}
+
+bool FileUtils::isFileExist(std::string_view name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::vector<uint8_t> data;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(size_t(st.st_size));
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return data;
+}
+
+std::optional<std::string> FileUtils::getStringFromFile(std::string_view name) const {
+    auto data = getDataFromFile(name);
+    if (!data) return std::nullopt;
+    return std::string(data->begin(), data->end());
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string path;
+    {
+        std::lock_guard lock(state_->mutex);
+        path = state_->writablePath;
+    }
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return path;
+}
+
+void FileUtils::setWritablePath(std::string path) {
+    path = withSlash(std::move(path));
+    std::lock_guard lock(state_->mutex);
+    if (path == state_->writablePath) return;
+    state_->writablePath = std::move(path);
+    state_->writableGeneration.fetch_add(1);
+}
+
+uint64_t FileUtils::writablePathGeneration() const {
+    return state_->writableGeneration.load();
+}
+
+bool FileUtils::writeDataToFile(std::span<const uint8_t> data, const std::string& fullPath) const {
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logFormat("cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    int err = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        logFormat("cannot write %s: %s", fullPath.c_str(), std::strerror(err));
+        return false;
+    }
+    syncFolder(fullPath);
+    return true;
+}
+
+bool FileUtils::writeStringToFile(std::string_view text, const std::string& fullPath) const {
+    return writeDataToFile({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, fullPath);
+}
+
+}  // namespace vel
