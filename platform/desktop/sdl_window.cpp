@@ -1,0 +1,160 @@
+#include "platform/desktop/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/render/texture.h"
+
+namespace desktop {
+
+struct SdlWindow::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texW = 0;
+    int texH = 0;
+    ~Sdl() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::open(std::string_view title, int width, int height, std::string& error) {
+    // Touch screens send finger events; do not let SDL turn them into a second, mouse, touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow);
+    w->sdl_ = std::make_unique<Sdl>();
+    Sdl& s = *w->sdl_;
+    s.window = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, SDL_WINDOW_SHOWN);
+    if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    // Xvfb and plain X servers may have no accelerated renderer: the software one still works.
+    if (s.window && !s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_GetWindowSize(s.window, &w->width_, &w->height_);
+    return w;
+}
+
+SdlWindow::~SdlWindow() = default;
+
+void SdlWindow::setBackground(bool background, std::vector<WindowEvent>& out) {
+    if (background == background_) return;
+    background_ = background;
+    out.push_back({background ? WindowEvent::Kind::Background : WindowEvent::Kind::Foreground});
+}
+
+void SdlWindow::poll(std::vector<WindowEvent>& out) {
+    using K = WindowEvent::Kind;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: out.push_back({K::Quit}); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown_ = true;
+                    out.push_back({K::TouchBegan, 0, vel::Vec2(float(e.button.x), float(e.button.y))});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    out.push_back({K::TouchMoved, 0, vel::Vec2(float(e.motion.x), float(e.motion.y))});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown_ = false;
+                    out.push_back({K::TouchEnded, 0, vel::Vec2(float(e.button.x), float(e.button.y))});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                K k = e.type == SDL_FINGERDOWN ? K::TouchBegan : e.type == SDL_FINGERUP ? K::TouchEnded : K::TouchMoved;
+                // Finger positions are fractions of the window.
+                vel::Vec2 p(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
+                out.push_back({k, 1 + int(e.tfinger.fingerId & 0xffff), p});
+                break;
+            }
+            case SDL_KEYUP: {
+                SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) out.push_back({K::Back});
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+                    case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        // A drag that leaves the window would otherwise never end.
+                        if (mouseDown_ && !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+                            mouseDown_ = false;
+                            out.push_back({K::TouchCancelled, 0, {}});
+                        }
+                        break;
+                    default: break;
+                }
+                setBackground(minimized_ || focusLost_, out);
+                break;
+            default: break;
+        }
+    }
+}
+
+void SdlWindow::ensureTexture(int w, int h) {
+    Sdl& s = *sdl_;
+    if (s.texture && s.texW == w && s.texH == h) return;
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    s.texW = w;
+    s.texH = h;
+}
+
+void SdlWindow::drawAdCover(float progress) {
+    SDL_Renderer* r = sdl_->renderer;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 20, 20, 30, 235);
+    SDL_RenderFillRect(r, nullptr);
+    // A framed panel with a bar that fills while the advertisement plays.
+    int pw = width_ * 3 / 4, ph = height_ / 6;
+    SDL_Rect panel{(width_ - pw) / 2, (height_ - ph) / 2, pw, ph};
+    SDL_SetRenderDrawColor(r, 240, 200, 60, 255);
+    SDL_RenderDrawRect(r, &panel);
+    SDL_Rect bar{panel.x + 8, panel.y + ph / 2 - 6, int(float(pw - 16) * std::clamp(progress, 0.f, 1.f)), 12};
+    SDL_RenderFillRect(r, &bar);
+}
+
+void SdlWindow::present(const vel::Texture2D& frame, float adProgress) {
+    Sdl& s = *sdl_;
+    ensureTexture(frame.width(), frame.height());
+    if (s.texture) {
+        SDL_UpdateTexture(s.texture, nullptr, frame.argb(), frame.width() * 4);
+        SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    }
+    if (adProgress >= 0.f) drawAdCover(adProgress);
+    SDL_RenderPresent(s.renderer);
+}
+
+void showMessageBoxAsync(std::string title, std::string message) {
+    std::thread([title = std::move(title), message = std::move(message)] {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), nullptr);
+    }).detach();
+}
+
+}  // namespace desktop

@@ -1,0 +1,65 @@
+// The desktop window: SDL2, a streaming texture stretched over the window, input as events.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace vel {
+class Texture2D;
+}
+
+namespace desktop {
+
+struct WindowEvent {
+    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, Back, Background, Foreground, Quit };
+    Kind kind;
+    int id = 0;        // touch id: 0 for the mouse, 1 + finger index for touch screens
+    vel::Vec2 pixel;   // window pixels, origin top left
+};
+
+class SdlWindow {
+public:
+    // Opens a window of width × height pixels; nullptr and an error text when SDL cannot.
+    static std::unique_ptr<SdlWindow> open(std::string_view title, int width, int height, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // True when presenting waits for the display; otherwise the caller paces frames.
+    bool hasVsync() const { return vsync_; }
+
+    // Appends the events since the last call.
+    void poll(std::vector<WindowEvent>& out);
+
+    // Shows frame stretched over the whole window (exact fit). A frame of another size than the
+    // last one recreates the texture. progress >= 0 draws the advertisement cover over it.
+    void present(const vel::Texture2D& frame, float adProgress = -1.f);
+
+private:
+    SdlWindow() = default;
+    void ensureTexture(int w, int h);
+    void drawAdCover(float progress);
+    void setBackground(bool background, std::vector<WindowEvent>& out);
+
+    struct Sdl;
+    std::unique_ptr<Sdl> sdl_;
+    int width_ = 0;
+    int height_ = 0;
+    bool vsync_ = false;
+    bool mouseDown_ = false;
+    bool minimized_ = false;
+    bool focusLost_ = false;
+    bool background_ = false;
+};
+
+// The native alert dialog on the desktop: an SDL message box. It runs on a thread of its own so
+// the game keeps running under it, as the phone's dialog does.
+void showMessageBoxAsync(std::string title, std::string message);
+
+}  // namespace desktop

@@ -1,0 +1,90 @@
+#include "platform/desktop/trace.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace desktop {
+
+std::unique_ptr<Trace> Trace::open(const std::string& path, Clock clock, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        error = "--trace: cannot write '" + path + "': " + std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<Trace>(new Trace(f, std::move(clock)));
+}
+
+Trace::~Trace() {
+    if (logObserver_) vel::removeLogObserver(logObserver_);
+    if (installed_) {
+        vel::setAlertBackend(std::move(previousAlert_));
+        vel::setProcessEndHook(std::move(previousEnd_));
+    }
+    std::fclose(file_);
+}
+
+void Trace::install() {
+    logObserver_ = vel::addLogObserver([this](std::string_view line) { event("log " + quoted(line)); });
+    previousAlert_ = vel::setAlertBackend([this](std::string_view title, std::string_view message) {
+        event("alert title=" + quoted(title) + " message=" + quoted(message));
+        if (previousAlert_) previousAlert_(title, message);
+    });
+    previousEnd_ = vel::setProcessEndHook([this](int status) {
+        finish(status);
+        if (previousEnd_) {
+            previousEnd_(status);
+            return;
+        }
+        vel::setProcessEndHook(nullptr);  // the default: exit with the status
+        vel::endProcess(status);
+    });
+    installed_ = true;
+}
+
+void Trace::event(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    if (finished_) return;
+    // Flushed per line, so a crash still leaves the events that led to it.
+    std::fprintf(file_, "t=%.3f %.*s\n", clock_(), int(text.size()), text.data());
+    std::fflush(file_);
+}
+
+void Trace::finish(int status) {
+    event("exit status=" + std::to_string(status));
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+}
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<game::HostResult> TracingHost::callStatic(const char* classPath, const char* method,
+                                                        const char* signature,
+                                                        std::span<const game::HostArg> args) {
+    auto result = inner_ ? inner_->callStatic(classPath, method, signature, args) : std::nullopt;
+    trace_.event(std::string("host ") + classPath + " " + method + " " + signature +
+                 (result ? " found" : " not-found"));
+    return result;
+}
+
+}  // namespace desktop

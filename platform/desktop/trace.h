@@ -1,0 +1,63 @@
+// --trace: one line per event, "t=<virtual seconds> <event>", written as it happens.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/alert.h"
+#include "engine/platform/process.h"
+#include "game/bridge/host.h"
+
+namespace desktop {
+
+class Trace {
+public:
+    // Virtual seconds; called from any thread that logs, so it must read an atomic.
+    using Clock = std::function<double()>;
+
+    // Creates the file; nullptr and an error text when it cannot.
+    static std::unique_ptr<Trace> open(const std::string& path, Clock clock, std::string& error);
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Starts following the log, alerts and the end of the process; the destructor stops it.
+    void install();
+    // Any thread.
+    void event(std::string_view text);
+    // The last line; later events are dropped.
+    void finish(int status);
+
+private:
+    Trace(std::FILE* file, Clock clock) : file_(file), clock_(std::move(clock)) {}
+
+    std::mutex mutex_;
+    std::FILE* file_;
+    Clock clock_;
+    bool finished_ = false;
+    int logObserver_ = 0;
+    bool installed_ = false;
+    vel::AlertBackend previousAlert_;
+    vel::ProcessEndHook previousEnd_;
+};
+
+// "text" in double quotes with \", \\, \n and other control bytes escaped: one event, one line.
+std::string quoted(std::string_view text);
+
+// A host that reports every call to the trace and forwards it.
+class TracingHost : public game::Host {
+public:
+    TracingHost(std::shared_ptr<game::Host> inner, Trace& trace) : inner_(std::move(inner)), trace_(trace) {}
+    std::optional<game::HostResult> callStatic(const char* classPath, const char* method, const char* signature,
+                                               std::span<const game::HostArg> args) override;
+
+private:
+    std::shared_ptr<game::Host> inner_;
+    Trace& trace_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,78 @@
+#include "platform/desktop/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "game/bridge/recording_host.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
+    fs::path dir = fs::path(VEL_BINARY_DIR) / "test_tmp" / "trace";
+    fs::create_directories(dir);
+    fs::path file = dir / "trace.txt";
+    std::atomic<double> now{0.0};
+    std::string error;
+    auto trace = Trace::open(file.string(), [&] { return now.load(); }, error);
+    ASSERT_TRUE(trace) << error;
+
+    int alerts = 0;
+    auto oldAlert = vel::setAlertBackend([&](std::string_view, std::string_view) { ++alerts; });
+    int endedWith = -1;
+    auto oldEnd = vel::setProcessEndHook([&](int status) { endedWith = status; });
+    auto oldSink = vel::setLogSink([](std::string_view) {});
+    trace->install();
+
+    auto inner = std::make_shared<game::RecordingHost>();
+    inner->setMethodMissing("moreApps");
+    TracingHost host(inner, *trace);
+    now = 3.0166;
+    vel::logLine("device is ipad or tab");
+    host.callStatic("org/x/AppActivity", "showBannerAd", "()V", {});
+    host.callStatic("org/x/AppActivity", "moreApps", "()V", {});
+    now = 10.5;
+    vel::showAlert("Whoops!", "SLOW or NO INTERNET\nPlease \"check\"");
+    vel::endProcess(0);
+    trace->event("after the end");
+
+    EXPECT_EQ(alerts, 1) << "the previous alert backend still runs";
+    EXPECT_EQ(endedWith, 0) << "the previous end hook still runs";
+    EXPECT_EQ(readFile(file),
+              "t=3.017 log \"device is ipad or tab\"\n"
+              "t=3.017 host org/x/AppActivity showBannerAd ()V found\n"
+              "t=3.017 host org/x/AppActivity moreApps ()V not-found\n"
+              "t=10.500 alert title=\"Whoops!\" message=\"SLOW or NO INTERNET\\nPlease \\\"check\\\"\"\n"
+              "t=10.500 exit status=0\n");
+
+    trace.reset();  // uninstalls: the hooks are the test's again
+    vel::showAlert("a", "b");
+    EXPECT_EQ(alerts, 2);
+    vel::setAlertBackend(oldAlert);
+    vel::setProcessEndHook(oldEnd);
+    vel::setLogSink(oldSink);
+}
+
+TEST(Trace, ReportsAFileThatCannotBeMade) {
+    std::string error;
+    auto trace = Trace::open((fs::path(VEL_BINARY_DIR) / "no-such-dir" / "t.txt").string(), [] { return 0.0; }, error);
+    EXPECT_FALSE(trace);
+    EXPECT_NE(error.find("--trace: cannot write"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace desktop
