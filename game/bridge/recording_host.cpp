@@ -6,13 +6,21 @@ std::optional<HostResult> RecordingHost::callStatic(const char* classPath, const
                                                     const char* signature,
                                                     std::span<const HostArg> args) {
     std::optional<HostSignature> sig = parseHostSignature(signature);
-    std::lock_guard lock(mutex_);
-    // A signature that does not fit the arguments cannot be looked up on a real host either.
-    if (!sig || !argsMatch(*sig, args)) return std::nullopt;
-    if (missingClasses_.count(classPath) || missingMethods_.count(method)) return std::nullopt;
-    calls_.push_back({classPath, method, signature, {args.begin(), args.end()}});
-    if (auto it = results_.find(method); it != results_.end()) return it->second;
-    return zeroResult(sig->result);
+    HostCall call{classPath, method, signature, {args.begin(), args.end()}};
+    HostResult result;
+    std::function<void(const HostCall&)> onCall;
+    {
+        std::lock_guard lock(mutex_);
+        // A signature that does not fit the arguments cannot be looked up on a real host either.
+        if (!sig || !argsMatch(*sig, args)) return std::nullopt;
+        if (missingClasses_.count(classPath) || missingMethods_.count(method)) return std::nullopt;
+        calls_.push_back(call);
+        auto it = results_.find(method);
+        result = it != results_.end() ? it->second : zeroResult(sig->result);
+        onCall = onCall_;
+    }
+    if (onCall) onCall(call);
+    return result;
 }
 
 void RecordingHost::setClassMissing(const std::string& classPath, bool missing) {
@@ -28,6 +36,11 @@ void RecordingHost::setMethodMissing(const std::string& method, bool missing) {
 void RecordingHost::setResult(const std::string& method, HostResult result) {
     std::lock_guard lock(mutex_);
     results_[method] = result;
+}
+
+void RecordingHost::setOnCall(std::function<void(const HostCall&)> onCall) {
+    std::lock_guard lock(mutex_);
+    onCall_ = std::move(onCall);
 }
 
 std::vector<HostCall> RecordingHost::calls() const {

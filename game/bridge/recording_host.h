@@ -1,6 +1,7 @@
 // A host for tests: records every call and answers from a table.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -29,6 +30,8 @@ public:
     void setMethodMissing(const std::string& method, bool missing = true);
     // What a method returns; the zero value of its return type otherwise.
     void setResult(const std::string& method, HostResult result);
+    // Runs inside each found call, so a test can look at the game's state at that moment.
+    void setOnCall(std::function<void(const HostCall&)> onCall);
 
     // Calls that found their method, in order.
     std::vector<HostCall> calls() const;
@@ -42,6 +45,7 @@ private:
     std::set<std::string> missingClasses_;
     std::set<std::string> missingMethods_;
     std::map<std::string, HostResult> results_;
+    std::function<void(const HostCall&)> onCall_;
 };
 
 }  // namespace game
