@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
@@ -18,10 +19,31 @@ public:
     // Draws the commands in order into target (ARGB32). Command transforms map to target pixels,
     // pixel (0,0) being the target's first row. Returns false when the frame was skipped
     // because nothing changed since the previous execute() into the same target.
+    // Only cleared frames can be skipped: drawing over what is there is never a repeat.
     bool execute(const DrawList& list, Texture2D& target, bool clearFirst, Color4B clearColor = {0, 0, 0, 255});
 
     // Forces the next execute() to draw even when the list is unchanged.
     void invalidate();
+
+    // Uses the scalar kernel instead of the SIMD one (the two give identical pixels; tests
+    // and benchmarks compare them).
+    void setScalarOnly(bool scalar) { scalarOnly_ = scalar; }
+
+private:
+    struct FrameRecord {
+        const Texture2D* target = nullptr;
+        uint64_t targetVersion = 0;
+        Color4B clearColor;
+        std::vector<DrawCommand> commands;
+        std::vector<uint64_t> textureVersions;
+    };
+
+    FrameRecord* findRecord(const Texture2D& target);
+    bool unchanged(const FrameRecord& r, const DrawList& list, Color4B clearColor) const;
+    void remember(const Texture2D& target, const DrawList& list, Color4B clearColor);
+
+    std::vector<FrameRecord> records_;  // one per recently drawn target
+    bool scalarOnly_ = false;
 };
 
 }  // namespace vel

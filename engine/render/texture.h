@@ -24,11 +24,13 @@ public:
     // ARGB32: one uint32_t per pixel (a << 24 | r << 16 | g << 8 | b), premultiplied.
     uint32_t* argb() { return argb_.data(); }
     const uint32_t* argb() const { return argb_.data(); }
-    // A8: one byte per pixel.
+    // A8: one byte per pixel (the buffer has a few bytes of slack past the last pixel, so the
+    // compositor may read whole words).
     uint8_t* alpha() { return a8_.data(); }
     const uint8_t* alpha() const { return a8_.data(); }
 
-    // Bumped whenever the pixels change, so an unchanged frame can be detected.
+    // Bumped whenever the pixels change, so an unchanged frame can be detected. Versions are
+    // unique across all textures, so a new texture never repeats an old one's version.
     uint64_t version() const { return version_; }
     void markChanged();
 

@@ -1,0 +1,22 @@
+// Turns one draw command into exact per-row spans of the transformed quad. Private.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/internal/span.h"
+
+namespace vel::detail {
+
+struct RasterTarget {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Pixels whose centres lie inside the quad (top-left rule: a pixel centre on a shared edge
+// belongs to one quad only) are drawn with the kernel. Commands that cannot draw anything
+// (no texture, empty or degenerate quad, non-finite transform, off target) are skipped.
+void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kernel);
+
+}  // namespace vel::detail

@@ -1,0 +1,126 @@
+#include "engine/render/internal/raster.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/render/texture.h"
+
+namespace vel::detail {
+namespace {
+
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b,      b * o.a + d * o.b,      a * o.c + c * o.d,
+                b * o.c + d * o.d,      a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+};
+
+bool finite(const AffineTransform& t) {
+    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+           std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
+// Fills the texture part of the span parameters; false when there is nothing to sample.
+bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
+    if (c.kind == DrawCommand::Kind::SolidQuad) {
+        p.source = SpanSource::Solid;
+        return true;
+    }
+    const Texture2D* t = c.texture;
+    if (!t || t->width() <= 0 || t->height() <= 0) return false;
+    p.source = t->format() == Texture2D::Format::A8 ? SpanSource::A8 : SpanSource::Argb;
+    p.argb = t->argb();
+    p.a8 = t->alpha();
+    p.stride = t->width();
+
+    const Rect& r = c.texRect;
+    if (!(r.size.width > 0 && r.size.height > 0) || !std::isfinite(r.origin.x) || !std::isfinite(r.origin.y) ||
+        !std::isfinite(r.size.width) || !std::isfinite(r.size.height))
+        return false;
+    p.minX = std::max(0, int(std::floor(r.getMinX())));
+    p.maxX = std::min(t->width() - 1, int(std::ceil(r.getMaxX())) - 1);
+    p.minY = std::max(0, int(std::floor(r.getMinY())));
+    p.maxY = std::min(t->height() - 1, int(std::ceil(r.getMaxY())) - 1);
+    if (p.maxX < p.minX || p.maxY < p.minY) return false;
+
+    // Texel -> quad local (first texel row at the quad's top) -> target.
+    double sx = c.quadSize.width / double(r.size.width), sy = c.quadSize.height / double(r.size.height);
+    Affine texelToLocal{sx, 0, 0, -sy, -r.origin.x * sx, c.quadSize.height + r.origin.y * sy};
+    const AffineTransform& m = c.transform;
+    Affine local{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    Affine f = local * texelToLocal;
+    double det = f.a * f.d - f.b * f.c;
+    if (!(std::fabs(det) > 1e-12)) return false;
+    targetToTexel = {f.d / det,  -f.b / det, -f.c / det, f.a / det, (f.c * f.ty - f.d * f.tx) / det,
+                     (f.b * f.tx - f.a * f.ty) / det};
+    p.du = int32_t(std::lround(targetToTexel.a * 65536.0));
+    p.dv = int32_t(std::lround(targetToTexel.b * 65536.0));
+    // Steps beyond a texture's width per pixel cannot arise from a visible quad.
+    return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
+}
+
+// Fixed-point coordinates of a whole span must stay inside int32.
+bool fitsFixed(double first, int32_t step, int n) {
+    constexpr double kLimit = double(1 << 30);
+    double last = first + double(step) * (n - 1);
+    return std::fabs(first) < kLimit && std::fabs(last) < kLimit;
+}
+
+}  // namespace
+
+void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kernel) {
+    if (!finite(c.transform) || !(c.quadSize.width > 0) || !(c.quadSize.height > 0)) return;
+    if (!std::isfinite(c.quadSize.width) || !std::isfinite(c.quadSize.height)) return;
+    const BlendMode mode = blendModeFor(c.blend);
+    if (c.color.a == 0 && (mode == BlendMode::PremultipliedOver || mode == BlendMode::AlphaOver ||
+                           mode == BlendMode::Additive || mode == BlendMode::Add || mode == BlendMode::Erase))
+        return;  // a transparent source leaves the target as it is under these blends
+
+    SpanParams p;
+    p.mode = mode;
+    p.func = c.blend;
+    p.color = premultiply(c.color);
+    Affine inv;
+    if (!setupSource(c, p, inv)) return;
+
+    const AffineTransform& m = c.transform;
+    const float w = c.quadSize.width, h = c.quadSize.height;
+    const double px[4] = {m.tx, m.a * w + m.tx, m.a * w + m.c * h + m.tx, m.c * h + m.tx};
+    const double py[4] = {m.ty, m.b * w + m.ty, m.b * w + m.d * h + m.ty, m.d * h + m.ty};
+    double minY = std::min({py[0], py[1], py[2], py[3]}), maxY = std::max({py[0], py[1], py[2], py[3]});
+    double minX = std::min({px[0], px[1], px[2], px[3]}), maxX = std::max({px[0], px[1], px[2], px[3]});
+    if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
+
+    int y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
+    int y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
+    for (int y = y0; y < y1; ++y) {
+        const double yc = y + 0.5;
+        double xl = std::numeric_limits<double>::infinity(), xr = -xl;
+        for (int e = 0; e < 4; ++e) {
+            int f = (e + 1) & 3;
+            double ya = py[e], yb = py[f];
+            if (ya == yb || yc < std::min(ya, yb) || yc >= std::max(ya, yb)) continue;
+            double x = px[e] + (yc - ya) * (px[f] - px[e]) / (yb - ya);
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        if (!(xl < xr)) continue;
+        int xs = int(std::max(0.0, std::ceil(xl - 0.5)));
+        int xe = int(std::min(double(target.width), std::ceil(xr - 0.5)));
+        int n = xe - xs;
+        if (n <= 0) continue;
+        uint32_t* dst = target.pixels + std::size_t(y) * target.width + xs;
+        if (p.source == SpanSource::Solid) {
+            kernel(p, dst, n, 0, 0);
+            continue;
+        }
+        const double cx = xs + 0.5;
+        double tu = (inv.a * cx + inv.c * yc + inv.tx - 0.5) * 65536.0;
+        double tv = (inv.b * cx + inv.d * yc + inv.ty - 0.5) * 65536.0;
+        if (!fitsFixed(tu, p.du, n) || !fitsFixed(tv, p.dv, n)) continue;
+        kernel(p, dst, n, int32_t(std::llround(tu)), int32_t(std::llround(tv)));
+    }
+}
+
+}  // namespace vel::detail

@@ -1,0 +1,296 @@
+// The SIMD span kernel (Google Highway, dynamic dispatch: compiled for every x86 level and
+// picked at run time, NEON on phones). It follows the arithmetic of span.h exactly; channel
+// pairs (b, r) and (g, a) ride in the two 16-bit halves of each 32-bit pixel lane.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/render/span_simd.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <cstring>
+
+#include "engine/render/internal/span.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace vel::detail::HWY_NAMESPACE {
+
+#if HWY_TARGET == HWY_SCALAR
+// One-lane vectors cannot hold channel pairs; the scalar twin is this target's kernel.
+void DrawSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) { drawSpanScalar(p, dst, n, u, v); }
+#else
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D32 = hn::ScalableTag<uint32_t>;
+using DI = hn::RebindToSigned<D32>;
+using D16 = hn::Repartition<uint16_t, D32>;
+using V32 = hn::Vec<D32>;
+using VI = hn::Vec<DI>;
+using V16 = hn::Vec<D16>;
+
+struct Pair {
+    V16 rb, ag;
+};
+
+HWY_INLINE Pair split(V32 p) {
+    const D32 d;
+    const D16 d16;
+    const V32 mask = hn::Set(d, 0x00FF00FFu);
+    return {hn::BitCast(d16, hn::And(p, mask)), hn::BitCast(d16, hn::And(hn::ShiftRight<8>(p), mask))};
+}
+
+HWY_INLINE V32 join(Pair q) {
+    const D32 d;
+    return hn::Or(hn::BitCast(d, q.rb), hn::ShiftLeft<8>(hn::BitCast(d, q.ag)));
+}
+
+// (a * (256 - w) + b * w + 128) >> 8, computed modulo 2^16 where the true value fits.
+HWY_INLINE V16 lerp16(V16 a, V16 b, V16 w) {
+    const D16 d16;
+    V16 t = hn::Add(hn::ShiftLeft<8>(a), hn::Mul(hn::Sub(b, a), w));
+    return hn::ShiftRight<8>(hn::Add(t, hn::Set(d16, uint16_t{128})));
+}
+
+HWY_INLINE V16 div255v(V16 x) {
+    const D16 d16;
+    V16 t = hn::Add(x, hn::Set(d16, uint16_t{128}));
+    return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
+}
+
+HWY_INLINE V16 mul255v(V16 x, V16 y) { return div255v(hn::Mul(x, y)); }
+
+// Each pixel's alpha in both halves of its lane.
+HWY_INLINE V16 alphaPairs(V16 ag) {
+    const D32 d;
+    const D16 d16;
+    V32 a = hn::ShiftRight<16>(hn::BitCast(d, ag));
+    return hn::BitCast(d16, hn::Or(a, hn::ShiftLeft<16>(a)));
+}
+
+HWY_INLINE V16 weightPairs(V32 f) {
+    const D16 d16;
+    return hn::BitCast(d16, hn::Or(f, hn::ShiftLeft<16>(f)));
+}
+
+HWY_INLINE Pair bilinear(V32 p00, V32 p10, V32 p01, V32 p11, V16 wx, V16 wy) {
+    Pair a = split(p00), b = split(p10), c = split(p01), e = split(p11);
+    return {lerp16(lerp16(a.rb, b.rb, wx), lerp16(c.rb, e.rb, wx), wy),
+            lerp16(lerp16(a.ag, b.ag, wx), lerp16(c.ag, e.ag, wx), wy)};
+}
+
+template <BlendMode M>
+HWY_INLINE V32 blend(Pair s, V32 dst) {
+    const D16 d16;
+    const V16 k255 = hn::Set(d16, uint16_t{255});
+    Pair d = split(dst);
+    V16 sa = alphaPairs(s.ag), inv = hn::Sub(k255, sa);
+    auto each = [&](auto f) { return join({f(s.rb, d.rb), f(s.ag, d.ag)}); };
+    if constexpr (M == BlendMode::PremultipliedOver) {
+        return each([&](V16 sc, V16 dc) { return hn::Min(hn::Add(sc, mul255v(dc, inv)), k255); });
+    } else if constexpr (M == BlendMode::AlphaOver) {
+        return each([&](V16 sc, V16 dc) { return div255v(hn::Add(hn::Mul(sc, sa), hn::Mul(dc, inv))); });
+    } else if constexpr (M == BlendMode::Additive) {
+        return each([&](V16 sc, V16 dc) { return hn::Min(hn::Add(dc, mul255v(sc, sa)), k255); });
+    } else if constexpr (M == BlendMode::Add) {
+        return each([&](V16 sc, V16 dc) { return hn::Min(hn::Add(sc, dc), k255); });
+    } else if constexpr (M == BlendMode::Erase) {
+        return each([&](V16, V16 dc) { return mul255v(dc, inv); });
+    } else if constexpr (M == BlendMode::DstAlphaMask) {
+        V16 da = alphaPairs(d.ag);
+        return each([&](V16 sc, V16) { return mul255v(sc, da); });
+    } else {
+        return join(s);
+    }
+}
+
+// Texels at clamped coordinates for arbitrary u, v steps; every lane reads inside the texture.
+class GatherSampler {
+public:
+    GatherSampler(const SpanParams& p, int32_t u, int32_t v) : p_(p) {
+        const D32 d;
+        V32 iota = hn::Iota(d, 0u);
+        uu_ = hn::Add(hn::Set(d, uint32_t(u)), hn::Mul(iota, hn::Set(d, uint32_t(p.du))));
+        vv_ = hn::Add(hn::Set(d, uint32_t(v)), hn::Mul(iota, hn::Set(d, uint32_t(p.dv))));
+        uint32_t n = uint32_t(hn::Lanes(d));
+        incU_ = hn::Set(d, uint32_t(p.du) * n);
+        incV_ = hn::Set(d, uint32_t(p.dv) * n);
+    }
+
+    Pair next() {
+        const D32 d;
+        const DI di;
+        VI ix = hn::ShiftRight<16>(hn::BitCast(di, uu_)), iy = hn::ShiftRight<16>(hn::BitCast(di, vv_));
+        const V32 k255 = hn::Set(d, 255u);
+        V16 wx = weightPairs(hn::And(hn::ShiftRight<8>(uu_), k255));
+        V16 wy = weightPairs(hn::And(hn::ShiftRight<8>(vv_), k255));
+        const VI one = hn::Set(di, 1);
+        const VI minX = hn::Set(di, p_.minX), maxX = hn::Set(di, p_.maxX);
+        const VI minY = hn::Set(di, p_.minY), maxY = hn::Set(di, p_.maxY);
+        VI x0 = hn::Min(hn::Max(ix, minX), maxX), x1 = hn::Min(hn::Max(hn::Add(ix, one), minX), maxX);
+        VI y0 = hn::Min(hn::Max(iy, minY), maxY), y1 = hn::Min(hn::Max(hn::Add(iy, one), minY), maxY);
+        const VI stride = hn::Set(di, p_.stride);
+        VI r0 = hn::Mul(y0, stride), r1 = hn::Mul(y1, stride);
+        uu_ = hn::Add(uu_, incU_);
+        vv_ = hn::Add(vv_, incV_);
+        return bilinear(fetch(hn::Add(r0, x0)), fetch(hn::Add(r0, x1)), fetch(hn::Add(r1, x0)),
+                        fetch(hn::Add(r1, x1)), wx, wy);
+    }
+
+private:
+    V32 fetch(VI index) const {
+        const D32 d;
+        if (p_.source == SpanSource::A8) {
+            // Four bytes from the texel on (the buffer has slack); keep the first as a white texel.
+            V32 t = hn::And(hn::GatherOffset(d, reinterpret_cast<const uint32_t*>(p_.a8), index),
+                            hn::Set(d, 255u));
+            t = hn::Or(t, hn::ShiftLeft<8>(t));
+            return hn::Or(t, hn::ShiftLeft<16>(t));
+        }
+        return hn::GatherIndex(d, p_.argb, index);
+    }
+
+    const SpanParams& p_;
+    V32 uu_, vv_, incU_, incV_;
+};
+
+// Unrotated, unscaled ARGB: one texel per pixel, constant weights, plain loads. Whole vectors
+// only, inside the clamp window, so the result equals the gather path's.
+class RowSampler {
+public:
+    RowSampler(const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy)
+        : r0_(row0), r1_(row1), fx_(fx), fy_(fy) {
+        const D32 d;
+        wx_ = weightPairs(hn::Set(d, fx));
+        wy_ = weightPairs(hn::Set(d, fy));
+    }
+
+    Pair next() {
+        const D32 d;
+        const size_t n = hn::Lanes(d);
+        Pair out;
+        if (fx_ == 0 && fy_ == 0) {
+            out = split(hn::LoadU(d, r0_));
+        } else if (fy_ == 0) {
+            Pair a = split(hn::LoadU(d, r0_)), b = split(hn::LoadU(d, r0_ + 1));
+            out = {lerp16(a.rb, b.rb, wx_), lerp16(a.ag, b.ag, wx_)};
+        } else {
+            out = bilinear(hn::LoadU(d, r0_), hn::LoadU(d, r0_ + 1), hn::LoadU(d, r1_), hn::LoadU(d, r1_ + 1),
+                           wx_, wy_);
+        }
+        r0_ += n;
+        r1_ += n;
+        return out;
+    }
+
+private:
+    const uint32_t* r0_;
+    const uint32_t* r1_;
+    uint32_t fx_, fy_;
+    V16 wx_, wy_;
+};
+
+class SolidSampler {
+public:
+    explicit SolidSampler(uint32_t color) : s_(split(hn::Set(D32(), color))) {}
+    Pair next() const { return s_; }
+
+private:
+    Pair s_;
+};
+
+template <BlendMode M, class Sampler>
+HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, uint32_t* dst) {
+    const D32 d;
+    const D16 d16;
+    Pair s = sampler.next();
+    if (modulate) s = {mul255v(s.rb, m.rb), mul255v(s.ag, m.ag)};
+    if constexpr (M == BlendMode::Copy) {
+        hn::StoreU(join(s), d, dst);
+        return;
+    }
+    // Whole vectors that leave the target as it is, or simply replace it, skip the blend.
+    const V16 zero = hn::Zero(d16);
+    if constexpr (M == BlendMode::PremultipliedOver || M == BlendMode::AlphaOver || M == BlendMode::Additive ||
+                  M == BlendMode::Add) {
+        if (hn::AllTrue(d16, hn::Eq(hn::Or(s.rb, s.ag), zero))) return;
+    }
+    if constexpr (M == BlendMode::Erase) {
+        if (hn::AllTrue(d16, hn::Eq(alphaPairs(s.ag), zero))) return;
+    }
+    if constexpr (M == BlendMode::PremultipliedOver) {
+        if (hn::AllTrue(d16, hn::Eq(alphaPairs(s.ag), hn::Set(d16, uint16_t{255})))) {
+            hn::StoreU(join(s), d, dst);
+            return;
+        }
+    }
+    hn::StoreU(blend<M>(s, hn::LoadU(d, dst)), d, dst);
+}
+
+template <BlendMode M, class Sampler>
+void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler sampler) {
+    const D32 d;
+    const int lanes = int(hn::Lanes(d));
+    const bool modulate = p.source != SpanSource::Solid && p.color != 0xFFFFFFFFu;
+    const Pair m = split(hn::Set(d, p.color));
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) processVector<M>(sampler, modulate, m, dst + i);
+    if (i < n) {
+        // The tail goes through a whole-vector buffer: no read or write past the span.
+        alignas(64) uint32_t buf[HWY_MAX_BYTES / sizeof(uint32_t)] = {};
+        std::memcpy(buf, dst + i, sizeof(uint32_t) * size_t(n - i));
+        processVector<M>(sampler, modulate, m, buf);
+        std::memcpy(dst + i, buf, sizeof(uint32_t) * size_t(n - i));
+    }
+}
+
+template <BlendMode M>
+void gatherSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
+    if (n > 0) runSpan<M>(p, dst, n, GatherSampler(p, u, v));
+}
+
+template <BlendMode M>
+void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
+    if (p.source == SpanSource::Solid) return runSpan<M>(p, dst, n, SolidSampler(p.color));
+    const int lanes = int(hn::Lanes(D32()));
+    if (p.source != SpanSource::Argb || p.du != 65536 || p.dv != 0) return gatherSpan<M>(p, dst, n, u, v);
+
+    // Pixel i reads texels ix0 + i and ix0 + i + 1; keep the run where neither is clamped.
+    const int ix0 = u >> 16, iy = v >> 16;
+    const int a = std::clamp(p.minX - ix0, 0, n);
+    const int b = std::clamp(p.maxX - ix0, a, n);
+    const int run = (b - a) / lanes * lanes;
+    if (run == 0) return gatherSpan<M>(p, dst, n, u, v);
+    const int y0 = std::clamp(iy, p.minY, p.maxY), y1 = std::clamp(iy + 1, p.minY, p.maxY);
+    const uint32_t* row0 = p.argb + y0 * p.stride + (ix0 + a);
+    const uint32_t* row1 = p.argb + y1 * p.stride + (ix0 + a);
+    gatherSpan<M>(p, dst, a, u, v);
+    runSpan<M>(p, dst + a, run, RowSampler(row0, row1, uint32_t(u >> 8) & 255u, uint32_t(v >> 8) & 255u));
+    gatherSpan<M>(p, dst + a + run, n - a - run, int32_t(u + int64_t(a + run) * 65536), v);
+}
+
+void DrawSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
+    switch (p.mode) {
+        case BlendMode::PremultipliedOver: return drawMode<BlendMode::PremultipliedOver>(p, dst, n, u, v);
+        case BlendMode::AlphaOver: return drawMode<BlendMode::AlphaOver>(p, dst, n, u, v);
+        case BlendMode::Additive: return drawMode<BlendMode::Additive>(p, dst, n, u, v);
+        case BlendMode::Add: return drawMode<BlendMode::Add>(p, dst, n, u, v);
+        case BlendMode::Erase: return drawMode<BlendMode::Erase>(p, dst, n, u, v);
+        case BlendMode::DstAlphaMask: return drawMode<BlendMode::DstAlphaMask>(p, dst, n, u, v);
+        case BlendMode::Copy: return drawMode<BlendMode::Copy>(p, dst, n, u, v);
+        case BlendMode::General: return drawSpanScalar(p, dst, n, u, v);
+    }
+}
+#endif  // HWY_TARGET == HWY_SCALAR
+
+}  // namespace vel::detail::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vel::detail {
+
+HWY_EXPORT(DrawSpan);
+
+void drawSpanSimd(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
+    HWY_DYNAMIC_DISPATCH(DrawSpan)(p, dst, n, u, v);
+}
+
+}  // namespace vel::detail
+#endif
