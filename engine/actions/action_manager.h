@@ -1,0 +1,44 @@
+// Runs the actions of every node that has some. Nodes without actions cost nothing here.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/actions/action.h"
+#include "engine/scene/node_services.h"
+
+namespace vel {
+
+class ActionManager final : public ActionRunner {
+public:
+    ActionManager();
+    ~ActionManager() override;
+
+    void addAction(Action* action, Node* target, bool paused) override;
+    void removeAllActionsFromTarget(Node* target) override;
+    void removeAction(Action* action) override;
+    void removeActionByTag(int tag, Node* target) override;
+    Action* getActionByTag(int tag, const Node* target) const override;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
+    void pauseTarget(Node* target) override;
+    void resumeTarget(Node* target) override;
+
+    void removeAllActions();
+    // Advances every running action of every unpaused node by dt. Actions added during the
+    // update start stepping next frame.
+    void update(float dt);
+    std::size_t targetCount() const { return index_.size(); }
+
+private:
+    struct Element;
+    Element* find(const Node* target) const;
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> elements_;
+    std::unordered_map<const Node*, Element*> index_;
+    bool updating_ = false;
+    bool needsCompact_ = false;
+};
+
+}  // namespace vel

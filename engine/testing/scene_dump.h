@@ -1,0 +1,34 @@
+// Text dumps of a scene tree and a hash of its state, for the dump command, tests and the
+// determinism check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/node.h"
+
+namespace vel {
+class Scene;
+}
+
+namespace vel::testing {
+
+// Class name without namespace or template arguments.
+std::string typeName(const Node& node);
+// What a scene is called in logs: the class of its first child when the scene itself is a
+// plain Scene holding a layer of the game's class, else the scene's own class.
+std::string sceneClassName(const Scene& scene);
+
+// The running scene's class and the virtual time on the first line, then one line per node,
+// depth first in draw order, two spaces of indent per level:
+//   type=Sprite pic="a.png" tag=-1 pos=(1,2) size=(3,4) box=(x,y,w,h) scale=(1,1) rot=0
+//   opacity=255 color=(255,255,255) visible=1 z=0 actions=0
+// box is in world design coordinates; numbers have at most three decimals.
+std::string dumpScene(const Scene& scene, double time);
+// One node's line, without indent or newline.
+std::string dumpNodeLine(const Node& node);
+
+// Hash of positions, scales, rotations, opacity, visibility and pictures of the tree.
+uint64_t hashNodeState(const Node& root);
+
+}  // namespace vel::testing
