@@ -58,6 +58,23 @@ void setAside(const std::string& path, const std::string& why) {
     }
 }
 
+// The store in the file: empty when there is none, nullopt (and why) when it is damaged.
+std::optional<SettingsMap> readStore(const std::string& path, std::string& why) {
+    std::string text;
+    switch (readWhole(path, text, why)) {
+    case ReadResult::Missing:
+        return SettingsMap{};
+    case ReadResult::Failed:
+        why = "unreadable: " + why;
+        return std::nullopt;
+    case ReadResult::Ok:
+        break;
+    }
+    auto values = parseSettings(text);
+    if (!values) why = text.empty() ? "empty" : "not a settings file or cut off";
+    return values;
+}
+
 // Temporaries left by a process that died in the middle of a flush.
 void removeStaleTemporaries(const std::string& path) {
     fs::path p(path);
@@ -70,6 +87,13 @@ void removeStaleTemporaries(const std::string& path) {
     }
 }
 
+std::vector<std::pair<std::string, std::string>> asText(const SettingsMap& values) {
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(values.size());
+    for (const auto& [k, v] : values) out.emplace_back(k, settingsValueText(v));
+    return out;
+}
+
 int toInt(float f, int fallback) {
     if (!std::isfinite(f)) return fallback;
     if (f >= 2147483647.0f) return std::numeric_limits<int>::max();
@@ -79,6 +103,17 @@ int toInt(float f, int fallback) {
 
 }  // namespace
 
+std::optional<std::vector<std::pair<std::string, std::string>>> listSettingsFile(const std::string& path,
+                                                                                  std::string* why) {
+    std::string reason;
+    auto values = readStore(path, reason);
+    if (!values) {
+        if (why) *why = reason;
+        return std::nullopt;
+    }
+    return asText(*values);
+}
+
 Settings* Settings::getInstance() {
     static Settings* instance = new Settings;  // host threads may still write during static teardown
     return instance;
@@ -87,23 +122,10 @@ Settings* Settings::getInstance() {
 Settings::Settings(std::string fileName) : fileName_(std::move(fileName)) {}
 
 SettingsMap Settings::loadFile(const std::string& path) {
-    std::string text, why;
-    switch (readWhole(path, text, why)) {
-    case ReadResult::Missing:
-        return {};
-    case ReadResult::Failed:
-        setAside(path, "unreadable: " + why);
-        return {};
-    case ReadResult::Ok:
-        break;
-    }
-    if (text.empty()) {
-        setAside(path, "empty");
-        return {};
-    }
-    auto values = parseSettings(text);
+    std::string why;
+    auto values = readStore(path, why);
     if (!values) {
-        setAside(path, "not a settings file or cut off");
+        setAside(path, why);
         return {};
     }
     return std::move(*values);
@@ -216,10 +238,7 @@ std::string Settings::filePath() {
 std::vector<std::pair<std::string, std::string>> Settings::entries() {
     std::lock_guard lock(mutex_);
     syncLocked();
-    std::vector<std::pair<std::string, std::string>> out;
-    out.reserve(values_.size());
-    for (const auto& [k, v] : values_) out.emplace_back(k, settingsValueText(v));
-    return out;
+    return asText(values_);
 }
 
 }  // namespace vel

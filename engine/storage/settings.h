@@ -25,6 +25,12 @@ std::string formatSettings(const SettingsMap& values);
 // The value as a person reads it: true/false, a decimal integer, a float that reads back exactly.
 std::string settingsValueText(const SettingsValue& value);
 
+// Every key of the file at `path` with its value as text, sorted by key, for inspecting a
+// store from outside the game. Leaves the file alone; nullopt (and why) when it is damaged.
+// A missing file is an empty store.
+std::optional<std::vector<std::pair<std::string, std::string>>> listSettingsFile(const std::string& path,
+                                                                                  std::string* why = nullptr);
+
 class Settings {
 public:
     static constexpr const char* kFileName = "settings.txt";

@@ -106,6 +106,19 @@ TEST_F(SettingsDirTest, DamagedFileIsSetAsideWithOneLineAndDefaultsApply) {
     }
 }
 
+TEST_F(SettingsDirTest, ListingAFileNeverMovesIt) {
+    std::string why;
+    EXPECT_EQ(vel::listSettingsFile(file()), Entries{});  // no file yet: an empty store
+    put(file(), vel::formatSettings({{"b", 2.5f}, {"a", false}, {"B", 3}}));
+    EXPECT_EQ(vel::listSettingsFile(file()), (Entries{{"B", "3"}, {"a", "false"}, {"b", "2.5"}}));
+    put(file(), "velmoranth-settings 1\ni a=1\n");
+    EXPECT_EQ(vel::listSettingsFile(file(), &why), std::nullopt);
+    EXPECT_EQ(why, "not a settings file or cut off");
+    EXPECT_TRUE(fs::exists(file()));
+    EXPECT_FALSE(fs::exists(file() + ".bad"));
+    EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(SettingsDirTest, UnreadableFileIsSetAsideToo) {
     fs::create_directory(file());  // reading a folder fails
     vel::Settings s;
