@@ -110,6 +110,7 @@ TEST(RecordingAudio, CheckedFilesLogAMissingSoundOnceAndPlayNothing) {
     auto* fu = vel::FileUtils::getInstance();
     auto saved = fu->getSearchPaths();
     fu->setSearchPaths({VEL_SOURCE_DIR "/tests/engine/audio/data"});
+    vel::resetLogOnce();
     std::vector<std::string> lines;
     int id = vel::addLogObserver([&](std::string_view l) { lines.emplace_back(l); });
 

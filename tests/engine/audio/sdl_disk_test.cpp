@@ -36,6 +36,7 @@ protected:
         vel::FileUtils::getInstance()->setSearchPaths({VEL_SOURCE_DIR "/tests/engine/audio/data", dir_.string()});
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIODELAY", "4", 1);  // a few times faster than real time
+        vel::resetLogOnce();
         logId_ = vel::addLogObserver([this](std::string_view l) { log_.emplace_back(l); });
     }
     void TearDown() override {

@@ -31,6 +31,7 @@ protected:
         savedWritable_ = fu()->getWritablePath();
         fu()->setSearchPaths({(root_ / "a").string(), (root_ / "b").string()});
         fu()->setWritablePath((root_ / "w").string());
+        vel::resetLogOnce();
         logId_ = vel::addLogObserver([this](std::string_view l) { log_.emplace_back(l); });
     }
     void TearDown() override {
