@@ -31,11 +31,7 @@ bool saveTextureAsPng(const Texture2D& texture, const std::string& fullPath, boo
         logFormat("image: cannot encode PNG for %s", fullPath.c_str());
         return false;
     }
-    if (!FileUtils::getInstance()->writeDataToFile(png, fullPath)) {
-        logFormat("image: cannot write %s", fullPath.c_str());
-        return false;
-    }
-    return true;
+    return FileUtils::getInstance()->writeDataToFile(png, fullPath);  // logs its own failures
 }
 
 }  // namespace vel
