@@ -44,7 +44,9 @@ std::string defaultWritablePath() {
 // True when `path` (already normalised) is `root` or lies below it.
 bool isInside(const fs::path& path, const std::string& root) {
     if (root.empty()) return false;
-    fs::path r = fs::path(root).lexically_normal();
+    std::error_code ec;
+    fs::path r = fs::absolute(root, ec).lexically_normal();  // roots may be given relative to the cwd
+    if (ec) return false;
     auto rel = path.lexically_relative(r);
     return !rel.empty() && *rel.begin() != "..";
 }

@@ -78,6 +78,17 @@ TEST_F(FileUtilsTest, LooksUpNamesInSearchOrderAndRefusesEscapes) {
     EXPECT_EQ(rejected, 5);
 }
 
+TEST_F(FileUtilsTest, AbsoluteNamesInsideARelativeSearchFolderAreFound) {
+    auto cwd = fs::current_path();
+    fs::current_path(root_);
+    fu()->setSearchPaths({"b"});
+    std::string full = (root_ / "b" / "two.mp3").string();
+    EXPECT_EQ(fu()->fullPathForFilename(full), full);
+    EXPECT_EQ(fu()->fullPathForFilename("two.mp3"), "b/two.mp3");
+    EXPECT_EQ(fu()->fullPathForFilename((root_ / "secret.txt").string()), "");
+    fs::current_path(cwd);
+}
+
 TEST_F(FileUtilsTest, SearchPathsCanBePrependedAndAppended) {
     fu()->addSearchPath((root_ / "b").string(), true);
     EXPECT_EQ(fu()->getStringFromFile("one.png"), "B1");
