@@ -44,9 +44,15 @@ void RecordingAudioEngine::setMusicVolume(float volume) {
     calls_.push_back({.op = Op::SetMusicVolume, .volume = volume});
 }
 
-unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                          float gain) {
     unsigned id = exists(file) ? nextEffectId() : 0;
-    calls_.push_back({.op = Op::PlayEffect, .file = file, .id = id, .loop = loop, .pitch = pitch, .pan = pan,
+    calls_.push_back({.op = Op::PlayEffect,
+                      .file = file,
+                      .id = id,
+                      .loop = loop,
+                      .pitch = pitch,
+                      .pan = pan,
                       .gain = gain});
     if (id) effects_.push_back({id, file, loop, pitch, pan, gain, false});
     return id;
@@ -90,7 +96,8 @@ void RecordingAudioEngine::end() {
 
 std::vector<AudioCall> RecordingAudioEngine::callsOf(AudioCall::Op op) const {
     std::vector<AudioCall> out;
-    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out), [op](const AudioCall& c) { return c.op == op; });
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out),
+                 [op](const AudioCall& c) { return c.op == op; });
     return out;
 }
 

@@ -11,8 +11,17 @@ namespace vel {
 
 struct AudioCall {
     enum class Op {
-        PlayMusic, PauseMusic, ResumeMusic, StopMusic, SetMusicVolume,
-        PlayEffect, StopEffect, PauseAllEffects, ResumeAllEffects, StopAllEffects, SetEffectsVolume,
+        PlayMusic,
+        PauseMusic,
+        ResumeMusic,
+        StopMusic,
+        SetMusicVolume,
+        PlayEffect,
+        StopEffect,
+        PauseAllEffects,
+        ResumeAllEffects,
+        StopAllEffects,
+        SetEffectsVolume,
         End,
     };
     Op op;

@@ -24,16 +24,24 @@ public:
     ~SdlAudioEngine() override { end(); }
 
     void playMusic(const std::string& file, bool loop) override;
-    void pauseMusic() override { if (open_) Mix_PauseMusic(); }
-    void resumeMusic() override { if (open_) Mix_ResumeMusic(); }
+    void pauseMusic() override {
+        if (open_) Mix_PauseMusic();
+    }
+    void resumeMusic() override {
+        if (open_) Mix_ResumeMusic();
+    }
     void stopMusic() override;
     void setMusicVolume(float volume) override;
     float getMusicVolume() const override { return musicVolume_; }
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
     bool isEffectPlaying(unsigned id) const override { return channelOf(id) >= 0; }
-    void pauseAllEffects() override { if (open_) Mix_Pause(-1); }
-    void resumeAllEffects() override { if (open_) Mix_Resume(-1); }
+    void pauseAllEffects() override {
+        if (open_) Mix_Pause(-1);
+    }
+    void resumeAllEffects() override {
+        if (open_) Mix_Resume(-1);
+    }
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
     float getEffectsVolume() const override { return effectsVolume_; }
@@ -62,7 +70,8 @@ bool SdlAudioEngine::open() {
         logLine(std::string("no sound: cannot start audio: ") + SDL_GetError());
         return false;
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logLine(std::string("no MP3 decoder: ") + Mix_GetError());
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        logLine(std::string("no MP3 decoder: ") + Mix_GetError());
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         logLine(std::string("no sound: cannot open the audio device: ") + Mix_GetError());
         Mix_Quit();
@@ -143,7 +152,8 @@ void SdlAudioEngine::stopAllEffects() {
 void SdlAudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
     if (!open_) return;
-    for (size_t ch = 0; ch < channels_.size(); ++ch) Mix_Volume(int(ch), mixVolume(channels_[ch].gain * effectsVolume_));
+    for (size_t ch = 0; ch < channels_.size(); ++ch)
+        Mix_Volume(int(ch), mixVolume(channels_[ch].gain * effectsVolume_));
 }
 
 void SdlAudioEngine::playMusic(const std::string& file, bool loop) {

@@ -134,7 +134,8 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
         return isRegularFile(normal) ? normal.string() : "";
     }
     if (normal.empty() || *normal.begin() == "..") {
-        logOnce("badname:" + std::string(name), "file name rejected (outside the asset folder): " + std::string(name));
+        logOnce("badname:" + std::string(name),
+                "file name rejected (outside the asset folder): " + std::string(name));
         return "";
     }
     for (const auto& r : roots) {
@@ -144,9 +145,7 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
     return "";
 }
 
-bool FileUtils::isFileExist(std::string_view name) const {
-    return !fullPathForFilename(name).empty();
-}
+bool FileUtils::isFileExist(std::string_view name) const { return !fullPathForFilename(name).empty(); }
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view name) const {
     std::string path = fullPathForFilename(name);
@@ -196,13 +195,12 @@ void FileUtils::setWritablePath(std::string path) {
     state_->writableGeneration.fetch_add(1);
 }
 
-uint64_t FileUtils::writablePathGeneration() const {
-    return state_->writableGeneration.load();
-}
+uint64_t FileUtils::writablePathGeneration() const { return state_->writableGeneration.load(); }
 
 bool FileUtils::writeDataToFile(std::span<const uint8_t> data, const std::string& fullPath) const {
     static std::atomic<unsigned> counter{0};
-    std::string tmp = fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    std::string tmp =
+        fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         logFormat("cannot write %s: %s", fullPath.c_str(), std::strerror(errno));

@@ -54,7 +54,8 @@ void setAside(const std::string& path, const std::string& why) {
         logLine("settings file " + path + " is damaged (" + why + ") and could not be set aside (" +
                 ec.message() + "); using defaults");
     } else {
-        logLine("settings file " + path + " is damaged (" + why + "); set aside as " + bad + ", using defaults");
+        logLine("settings file " + path + " is damaged (" + why + "); set aside as " + bad +
+                ", using defaults");
     }
 }
 
@@ -62,13 +63,13 @@ void setAside(const std::string& path, const std::string& why) {
 std::optional<SettingsMap> readStore(const std::string& path, std::string& why) {
     std::string text;
     switch (readWhole(path, text, why)) {
-    case ReadResult::Missing:
-        return SettingsMap{};
-    case ReadResult::Failed:
-        why = "unreadable: " + why;
-        return std::nullopt;
-    case ReadResult::Ok:
-        break;
+        case ReadResult::Missing:
+            return SettingsMap{};
+        case ReadResult::Failed:
+            why = "unreadable: " + why;
+            return std::nullopt;
+        case ReadResult::Ok:
+            break;
     }
     auto values = parseSettings(text);
     if (!values) why = text.empty() ? "empty" : "not a settings file or cut off";
@@ -104,7 +105,7 @@ int toInt(float f, int fallback) {
 }  // namespace
 
 std::optional<std::vector<std::pair<std::string, std::string>>> listSettingsFile(const std::string& path,
-                                                                                  std::string* why) {
+                                                                                 std::string* why) {
     std::string reason;
     auto values = readStore(path, reason);
     if (!values) {
@@ -144,7 +145,8 @@ void Settings::syncLocked() {
     if (loaded_ && gen == generation_) return;
     if (loaded_ && dirty_) {
         std::error_code ec;
-        if (fs::is_directory(fs::path(path_).parent_path(), ec)) fu->writeStringToFile(formatSettings(values_), path_);
+        if (fs::is_directory(fs::path(path_).parent_path(), ec))
+            fu->writeStringToFile(formatSettings(values_), path_);
     }
     generation_ = gen;
     path_ = fu->getWritablePath() + fileName_;
@@ -162,7 +164,10 @@ void Settings::setLocked(std::string_view key, SettingsValue value) {
     syncLocked();
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
-    if (it != values_.end()) it->second = value; else values_.emplace(std::string(key), value);
+    if (it != values_.end())
+        it->second = value;
+    else
+        values_.emplace(std::string(key), value);
     dirty_ = true;
 }
 

@@ -29,7 +29,7 @@ std::string settingsValueText(const SettingsValue& value);
 // store from outside the game. Leaves the file alone; nullopt (and why) when it is damaged.
 // A missing file is an empty store.
 std::optional<std::vector<std::pair<std::string, std::string>>> listSettingsFile(const std::string& path,
-                                                                                  std::string* why = nullptr);
+                                                                                 std::string* why = nullptr);
 
 class Settings {
 public:

@@ -59,22 +59,22 @@ bool parseNumber(std::string_view s, T& out) {
 
 std::optional<SettingsValue> parseValue(char type, std::string_view s) {
     switch (type) {
-    case 'b':
-        if (s == "true") return SettingsValue(true);
-        if (s == "false") return SettingsValue(false);
-        return std::nullopt;
-    case 'i': {
-        int32_t v;
-        if (parseNumber(s, v)) return SettingsValue(v);
-        return std::nullopt;
-    }
-    case 'f': {
-        float v;
-        if (parseNumber(s, v)) return SettingsValue(v);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
+        case 'b':
+            if (s == "true") return SettingsValue(true);
+            if (s == "false") return SettingsValue(false);
+            return std::nullopt;
+        case 'i': {
+            int32_t v;
+            if (parseNumber(s, v)) return SettingsValue(v);
+            return std::nullopt;
+        }
+        case 'f': {
+            float v;
+            if (parseNumber(s, v)) return SettingsValue(v);
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
     }
 }
 
@@ -85,8 +85,9 @@ char typeLetter(const SettingsValue& v) { return "bif"[v.index()]; }
 std::string settingsValueText(const SettingsValue& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
     char buf[64];
-    auto r = std::holds_alternative<int32_t>(value) ? std::to_chars(buf, buf + sizeof buf, std::get<int32_t>(value))
-                                                    : std::to_chars(buf, buf + sizeof buf, std::get<float>(value));
+    auto r = std::holds_alternative<int32_t>(value)
+                 ? std::to_chars(buf, buf + sizeof buf, std::get<int32_t>(value))
+                 : std::to_chars(buf, buf + sizeof buf, std::get<float>(value));
     return std::string(buf, r.ptr);
 }
 

@@ -1,5 +1,3 @@
-#include "engine/audio/recording_audio_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/recording_audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
@@ -64,15 +63,31 @@ TEST(RecordingAudio, MusicAndEffectStateFollowsEachCall) {
     const Step steps[] = {
         {"start", [&] { rec.playMusic("music.mp3", true); }, "music.mp3", true, false, 0, 0},
         {"effect", [&] { loopId = rec.playEffect("SFX_dryer.mp3", true); }, "music.mp3", true, false, 1, 0},
-        {"background", [&] { rec.pauseMusic(); rec.pauseAllEffects(); }, "music.mp3", false, true, 1, 1},
+        {"background",
+         [&] {
+             rec.pauseMusic();
+             rec.pauseAllEffects();
+         },
+         "music.mp3", false, true, 1, 1},
         {"effect while paused", [&] { rec.playEffect("SFX_tap.mp3"); }, "music.mp3", false, true, 2, 1},
-        {"foreground", [&] { rec.resumeMusic(); rec.resumeAllEffects(); }, "music.mp3", true, false, 2, 0},
+        {"foreground",
+         [&] {
+             rec.resumeMusic();
+             rec.resumeAllEffects();
+         },
+         "music.mp3", true, false, 2, 0},
         {"stop one", [&] { rec.stopEffect(loopId); }, "music.mp3", true, false, 1, 0},
         {"stop all", [&] { rec.stopAllEffects(); }, "music.mp3", true, false, 0, 0},
         {"new music", [&] { rec.playMusic("wedding.mp3", false); }, "wedding.mp3", true, false, 0, 0},
         {"stop music", [&] { rec.stopMusic(); }, "", false, false, 0, 0},
         {"pause nothing", [&] { rec.pauseMusic(); }, "", false, false, 0, 0},
-        {"end", [&] { rec.playMusic("music.mp3", true); rec.playEffect("x.mp3"); rec.end(); }, "", false, false, 0, 0},
+        {"end",
+         [&] {
+             rec.playMusic("music.mp3", true);
+             rec.playEffect("x.mp3");
+             rec.end();
+         },
+         "", false, false, 0, 0},
     };
     for (const auto& s : steps) {
         s.call();
@@ -91,8 +106,11 @@ TEST(RecordingAudio, MusicAndEffectStateFollowsEachCall) {
 TEST(RecordingAudio, VolumesAreRecordedAsAskedAndHeldInRange) {
     vel::RecordingAudioEngine rec;
     const float nearZero = 1.17549435e-38f;
-    struct Case { float asked, held; };
-    const Case cases[] = {{nearZero, nearZero}, {1.0f, 1.0f}, {0.5f, 0.5f}, {2.0f, 1.0f}, {-1.0f, 0.0f}, {NAN, 0.0f}};
+    struct Case {
+        float asked, held;
+    };
+    const Case cases[] = {{nearZero, nearZero}, {1.0f, 1.0f},  {0.5f, 0.5f},
+                          {2.0f, 1.0f},         {-1.0f, 0.0f}, {NAN, 0.0f}};
     for (const auto& c : cases) {
         rec.setMusicVolume(c.asked);
         rec.setEffectsVolume(c.asked);

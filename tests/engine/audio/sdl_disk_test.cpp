@@ -33,7 +33,8 @@ protected:
         dir_ = pattern;
         std::ofstream(dir_ / "broken.wav", std::ios::binary) << "RIFF but not really a sound";
         saved_ = vel::FileUtils::getInstance()->getSearchPaths();
-        vel::FileUtils::getInstance()->setSearchPaths({VEL_SOURCE_DIR "/tests/engine/audio/data", dir_.string()});
+        vel::FileUtils::getInstance()->setSearchPaths(
+            {VEL_SOURCE_DIR "/tests/engine/audio/data", dir_.string()});
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIODELAY", "4", 1);  // a few times faster than real time
         vel::resetLogOnce();
@@ -56,7 +57,10 @@ protected:
             return {};
         }
         script(*engine);
-        waitFor([&] { std::error_code ec; return fs::file_size(out, ec) >= size_t(seconds * kBytesPerSecond); });
+        waitFor([&] {
+            std::error_code ec;
+            return fs::file_size(out, ec) >= size_t(seconds * kBytesPerSecond);
+        });
         engine->end();
         std::ifstream in(out, std::ios::binary);
         std::string bytes{std::istreambuf_iterator<char>(in), {}};
@@ -95,52 +99,63 @@ TEST_F(SdlDiskAudio, PlaysSoundsAndStaysSilentWhenItShould) {
     };
     const Case cases[] = {
         {"mp3 effect", [](vel::AudioEngine& e) { EXPECT_NE(e.playEffect("tone.mp3"), 0u); }, true},
-        {"wav effect", [](vel::AudioEngine& e) { EXPECT_NE(e.playEffect("tone.wav", false, 1, 0.5f, 0.8f), 0u); }, true},
+        {"wav effect",
+         [](vel::AudioEngine& e) { EXPECT_NE(e.playEffect("tone.wav", false, 1, 0.5f, 0.8f), 0u); }, true},
         {"mp3 music", [](vel::AudioEngine& e) { e.playMusic("tone.mp3", true); }, true},
         {"nothing", [](vel::AudioEngine&) {}, false},
-        {"missing effect", [](vel::AudioEngine& e) { EXPECT_EQ(e.playEffect("nothere_sdl.mp3"), 0u); }, false},
+        {"missing effect", [](vel::AudioEngine& e) { EXPECT_EQ(e.playEffect("nothere_sdl.mp3"), 0u); },
+         false},
         {"damaged effect", [](vel::AudioEngine& e) { EXPECT_EQ(e.playEffect("broken.wav"), 0u); }, false},
         {"missing music", [](vel::AudioEngine& e) { e.playMusic("nothere_music.mp3", true); }, false},
-        {"muted", [](vel::AudioEngine& e) {
+        {"muted",
+         [](vel::AudioEngine& e) {
              e.setEffectsVolume(1.17549435e-38f);
              e.setMusicVolume(1.17549435e-38f);
              e.playEffect("tone.mp3", true);
              e.playMusic("tone.mp3", true);
-         }, false},
-        {"stopped at once", [](vel::AudioEngine& e) {
+         },
+         false},
+        {"stopped at once",
+         [](vel::AudioEngine& e) {
              e.stopEffect(e.playEffect("tone.wav", true));
              e.playMusic("tone.mp3", true);
              e.stopMusic();
-         }, false},
+         },
+         false},
     };
     for (const auto& c : cases) {
         std::vector<int16_t> s = record(c.script);
         ASSERT_GT(s.size(), 0.5 * kBytesPerSecond / 2) << c.what;
-        if (c.audible) EXPECT_GT(loudSamples(s), 2000u) << c.what;
-        else EXPECT_EQ(loudSamples(s), 0u) << c.what;
+        if (c.audible)
+            EXPECT_GT(loudSamples(s), 2000u) << c.what;
+        else
+            EXPECT_EQ(loudSamples(s), 0u) << c.what;
     }
     int missing = 0;
-    for (const auto& l : log_) missing += l.find("nothere_") != std::string::npos || l.find("broken.wav") != std::string::npos;
+    for (const auto& l : log_)
+        missing += l.find("nothere_") != std::string::npos || l.find("broken.wav") != std::string::npos;
     EXPECT_EQ(missing, 3);
 }
 
 TEST_F(SdlDiskAudio, EndedEffectIdNeverStopsTheEffectThatReusedItsChannel) {
-    record([&](vel::AudioEngine& e) {
-        unsigned first = e.playEffect("tone.wav");
-        ASSERT_TRUE(e.isEffectPlaying(first));
-        ASSERT_TRUE(waitFor([&] { return !e.isEffectPlaying(first); }));  // 0.25 s of sound ran out
-        unsigned second = e.playEffect("tone.wav", true);
-        EXPECT_GT(second, first);
-        e.stopEffect(first);
-        e.stopEffect(0);
-        EXPECT_TRUE(e.isEffectPlaying(second));
-        e.pauseAllEffects();
-        EXPECT_TRUE(e.isEffectPlaying(second));  // paused, not over
-        e.resumeAllEffects();
-        e.stopEffect(second);
-        EXPECT_FALSE(e.isEffectPlaying(second));
-        e.stopAllEffects();
-    }, 0.1);
+    record(
+        [&](vel::AudioEngine& e) {
+            unsigned first = e.playEffect("tone.wav");
+            ASSERT_TRUE(e.isEffectPlaying(first));
+            ASSERT_TRUE(waitFor([&] { return !e.isEffectPlaying(first); }));  // 0.25 s of sound ran out
+            unsigned second = e.playEffect("tone.wav", true);
+            EXPECT_GT(second, first);
+            e.stopEffect(first);
+            e.stopEffect(0);
+            EXPECT_TRUE(e.isEffectPlaying(second));
+            e.pauseAllEffects();
+            EXPECT_TRUE(e.isEffectPlaying(second));  // paused, not over
+            e.resumeAllEffects();
+            e.stopEffect(second);
+            EXPECT_FALSE(e.isEffectPlaying(second));
+            e.stopAllEffects();
+        },
+        0.1);
 }
 
 }  // namespace

@@ -52,20 +52,22 @@ protected:
 
 TEST_F(FileUtilsTest, LooksUpNamesInSearchOrderAndRefusesEscapes) {
     const std::string a = (root_ / "a").string() + "/", b = (root_ / "b").string() + "/";
-    struct Case { std::string name, expected; };
+    struct Case {
+        std::string name, expected;
+    };
     const Case cases[] = {
-        {"one.png", a + "one.png"},            // first folder wins
-        {"two.mp3", b + "two.mp3"},            // falls through to the second
+        {"one.png", a + "one.png"},  // first folder wins
+        {"two.mp3", b + "two.mp3"},  // falls through to the second
         {"sub/deep.plist", a + "sub/deep.plist"},
         {"sub/./../sub/deep.plist", a + "sub/deep.plist"},
         {"missing.png", ""},
-        {"sub", ""},                           // a folder is not a file
+        {"sub", ""},  // a folder is not a file
         {"", ""},
         {"../secret.txt", ""},
         {"sub/../../secret.txt", ""},
         {(root_ / "secret.txt").string(), ""},  // absolute, outside every root
         {"/etc/passwd", ""},
-        {b + "two.mp3", b + "two.mp3"},         // absolute inside a search folder
+        {b + "two.mp3", b + "two.mp3"},  // absolute inside a search folder
         {b + "../secret.txt", ""},
     };
     for (const auto& c : cases) {
@@ -116,7 +118,8 @@ TEST_F(FileUtilsTest, WriteReplacesWholeFileAndLeavesNoTemporaries) {
     ASSERT_TRUE(fu()->writeDataToFile(small, path));
     EXPECT_EQ(fu()->getDataFromFile(path), small);  // absolute paths inside the writable dir are allowed
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fu()->getWritablePath())) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(fu()->getWritablePath()))
+        names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"saveImage.png"});
 }
 

@@ -57,7 +57,12 @@ TEST_F(SettingsDirTest, MissingKeysGiveDefaultsAndTypesConvert) {
     s.setFloat("huge", 1e30f);
     s.setFloat("nan", std::nanf(""));
     s.setBool("b", true);
-    struct Case { const char* key; bool b; int i; float f; };
+    struct Case {
+        const char* key;
+        bool b;
+        int i;
+        float f;
+    };
     const Case cases[] = {
         {"i", true, 2, 2.0f},
         {"f", true, -7, -7.9f},
@@ -74,7 +79,10 @@ TEST_F(SettingsDirTest, MissingKeysGiveDefaultsAndTypesConvert) {
 
 TEST_F(SettingsDirTest, DamagedFileIsSetAsideWithOneLineAndDefaultsApply) {
     const std::string good = vel::formatSettings({{"a", 1}, {"b", true}});
-    struct Case { const char* what; std::string text; };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"truncated", good.substr(0, good.size() - 4)},
@@ -140,7 +148,7 @@ TEST_F(SettingsDirTest, FollowsTheWritableDirectory) {
     vel::FileUtils::getInstance()->setWritablePath(second);
     EXPECT_EQ(s->getInt("videoDressup_3"), 0);  // a fresh folder starts empty
     EXPECT_EQ(s->filePath(), second + "settings.txt");
-    s->setInt("pending", 3);                     // not flushed before the switch
+    s->setInt("pending", 3);  // not flushed before the switch
     vel::FileUtils::getInstance()->setWritablePath(first);
     EXPECT_EQ(s->getInt("videoDressup_3"), 1);
     EXPECT_EQ(vel::Settings::loadFile(second + "settings.txt"), (vel::SettingsMap{{"pending", 3}}));
