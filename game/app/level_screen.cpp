@@ -1,0 +1,155 @@
+#include "game/app/level_screen.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/actions/actions.h"
+#include "engine/scene/sprite.h"
+#include "game/app/activities.h"
+#include "game/app/main_screen.h"
+#include "game/kit/input.h"
+#include "game/kit/scene_helpers.h"
+#include "game/kit/screen.h"
+
+namespace game {
+namespace {
+
+using SceneFactory = vel::RefPtr<vel::Scene> (*)();
+
+// The activities in the order the arrows page through them; index 0 is activity 1.
+constexpr SceneFactory kActivities[LevelScreen::kLastActivity] = {
+    &hairSalon::createScene,  &SpaView::createScene,  &MakeupView::createScene, &DressupView::createScene,
+    &WeddingView::createScene, &BukeyView::createScene, &Photoshoot::createScene, &CarDecoration::createScene,
+};
+
+const OrientedPoint kNextArrowAt{{962, 250}, {706, 250}};
+constexpr vel::Vec2 kPreviousArrowAt{62, 250};
+const OrientedPoint kHomeAt{{62, 708}, {62, 964}};
+constexpr vel::Vec2 kPreviewAt{384, 562};
+constexpr int kHomeZ = 100;
+constexpr float kInputAfter = 0.1f;
+constexpr float kBackDebounce = 2.0f;
+
+// Arrow opacities; the home button's opacity is the screen's busy mark.
+constexpr uint8_t kEnabled = 255;
+constexpr uint8_t kDimmed = 150;
+constexpr uint8_t kBusy = 254;
+
+std::string previewPicture(int activity) {
+    return "LS_level_" + std::to_string(activity) + ".png";
+}
+
+// The press animation of this screen, from the node's current scale, then the follow-up.
+void levelBounce(vel::Node* node, std::function<void()> then) {
+    float s = node->getScale();
+    node->runAction(vel::Sequence::create({
+        vel::ScaleTo::create(0.2f, s - 0.1f),
+        vel::ScaleTo::create(0.15f, s),
+        vel::ScaleTo::create(0.1f, s - 0.05f),
+        vel::ScaleTo::create(0.1f, s),
+        vel::CallFunc::create(std::move(then)),
+    }).get());
+}
+
+bool isIdle(const vel::Node* node) {
+    return node->getNumberOfRunningActions() == 0;
+}
+
+}  // namespace
+
+vel::RefPtr<vel::Scene> LevelScreen::createScene() {
+    return sceneHolding(vel::create<LevelScreen>());
+}
+
+bool LevelScreen::init() {
+    if (!vel::Layer::init()) return false;
+    adjustForNarrowScreen(this);
+    backdrop_ = createMirroredBackdrop(this, "LS_bg.png");
+    createSprite(this, "LS_downlight.png", {383, 670}, 0, 1, 1);
+    createSprite(this, "LS_shadow.png", {395, 270}, 0, 1, 1);
+    preview_ = createSprite(this, previewPicture(kFirstActivity), kPreviewAt, 0, 1, 1);
+
+    nextArrow_ = createSprite(this, "LS_Next.png", kNextArrowAt.here(), 0, 1, 1);
+    nextArrow_->setOpacity(kEnabled);
+    // Mirrored by flipping, so the bounce's uniform scale keeps it mirrored.
+    previousArrow_ = createSprite(this, "LS_Next.png", kPreviousArrowAt, 0, 1, 1);
+    previousArrow_->setFlippedX(true);
+    previousArrow_->setOpacity(kDimmed);
+    homeButton_ = createSprite(this, "setting_Home.png", kHomeAt.here(), kHomeZ, 1, 1);
+
+    selected_ = kFirstActivity;
+    scheduleOnce([this](float) { setTouchRegister(); }, kInputAfter, "setTouchRegister");
+    return true;
+}
+
+void LevelScreen::setTouchRegister() {
+    registerLayerInput(this);
+}
+
+void LevelScreen::nextPrevChange() {
+    if (selected_ < kFirstActivity || selected_ > kLastActivity) return;
+    fadeToScene(kActivities[selected_ - 1]());
+}
+
+bool LevelScreen::onTouchesBegan(vel::Touch* touch, vel::Event*) {
+    touchLocation_ = convertTouchToNodeSpace(touch);
+    if (homeButton_->getOpacity() != kEnabled) return true;  // leaving already
+    // The first test that succeeds ends the handling.
+    vel::Vec2 p = touchLocation_;
+    if (!tapHome(p) && !tapArrow(p, nextArrow_, +1) && !tapArrow(p, previousArrow_, -1)) tapPreview(p);
+    return true;
+}
+
+bool LevelScreen::tapHome(vel::Vec2 p) {
+    if (!homeButton_->getBoundingBox().containsPoint(p) || !isIdle(preview_)) return false;
+    TapButton();
+    homeButton_->setOpacity(kBusy);
+    levelBounce(homeButton_, [] { fadeToScene(MainScreen::createScene()); });
+    return true;
+}
+
+bool LevelScreen::tapArrow(vel::Vec2 p, vel::Sprite* arrow, int step) {
+    if (!arrow->getBoundingBox().containsPoint(p) || !isIdle(arrow) || arrow->getOpacity() != kEnabled)
+        return false;
+    TapButton();
+    selected_ += step;
+    levelBounce(arrow, [this] { showSelectedPreview(); });
+    // The arrows' states change at once; only the preview waits for the bounce.
+    vel::Sprite* other = step > 0 ? previousArrow_ : nextArrow_;
+    other->setOpacity(kEnabled);
+    bool atEnd = step > 0 ? selected_ >= kLastActivity : selected_ <= kFirstActivity;
+    if (atEnd) arrow->setOpacity(kDimmed);
+    return true;
+}
+
+bool LevelScreen::tapPreview(vel::Vec2 p) {
+    if (!preview_->getBoundingBox().containsPoint(p) || !isIdle(preview_)) return false;
+    homeButton_->setOpacity(kBusy);
+    setParticle(this, screenCentre(), false);
+    levelBounce(preview_, [this] { nextPrevChange(); });
+    return true;
+}
+
+void LevelScreen::showSelectedPreview() {
+    preview_->setTexture(previewPicture(selected_));
+}
+
+void LevelScreen::onTouchesMoved(vel::Touch* touch, vel::Event*) {
+    touchLocation_ = convertTouchToNodeSpace(touch);
+}
+
+void LevelScreen::onTouchesEnded(vel::Touch* touch, vel::Event*) {
+    touchLocation_ = convertTouchToNodeSpace(touch);
+}
+
+void LevelScreen::onTouchesCancelled(vel::Touch* touch, vel::Event* event) {
+    onTouchesEnded(touch, event);
+}
+
+void LevelScreen::onKeyReleased(vel::KeyCode key, vel::Event*) {
+    if (key != vel::KeyCode::Back || !isIdle(backdrop_)) return;
+    backdrop_->runAction(vel::DelayTime::create(kBackDebounce).get());
+    fadeToScene(MainScreen::createScene());
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+// The level screen: one activity preview at a time between a previous and a next arrow; a tap
+// on the preview opens that activity. Nothing is locked and nothing is kept.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/runtime/event.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+
+namespace vel {
+class Sprite;
+}
+
+namespace game {
+
+class LevelScreen : public vel::Layer {
+public:
+    static constexpr int kFirstActivity = 1;
+    static constexpr int kLastActivity = 8;
+
+    static vel::RefPtr<vel::Scene> createScene();
+    bool init() override;
+
+    void setTouchRegister();
+    // Opens the selected activity through a 1 s fade; outside 1 to 8 nothing happens.
+    void nextPrevChange();
+
+    bool onTouchesBegan(vel::Touch* touch, vel::Event* event);
+    void onTouchesMoved(vel::Touch* touch, vel::Event* event);
+    void onTouchesEnded(vel::Touch* touch, vel::Event* event);
+    void onTouchesCancelled(vel::Touch* touch, vel::Event* event);
+    void onKeyReleased(vel::KeyCode key, vel::Event* event);
+
+    int selectedActivity() const { return selected_; }
+
+private:
+    bool tapHome(vel::Vec2 p);
+    bool tapArrow(vel::Vec2 p, vel::Sprite* arrow, int step);
+    bool tapPreview(vel::Vec2 p);
+    void showSelectedPreview();
+
+    vel::Sprite* backdrop_ = nullptr;
+    vel::Sprite* preview_ = nullptr;
+    vel::Sprite* nextArrow_ = nullptr;
+    vel::Sprite* previousArrow_ = nullptr;
+    vel::Sprite* homeButton_ = nullptr;
+    int selected_ = kFirstActivity;
+    vel::Vec2 touchLocation_;
+};
+
+}  // namespace game
