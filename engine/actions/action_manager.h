@@ -15,7 +15,7 @@ public:
     ActionManager();
     ~ActionManager() override;
 
-    void addAction(Action* action, Node* target, bool paused) override;
+    Action* addAction(Action* action, Node* target, bool paused) override;
     void removeAllActionsFromTarget(Node* target) override;
     void removeAction(Action* action) override;
     void removeActionByTag(int tag, Node* target) override;
@@ -26,7 +26,7 @@ public:
 
     void removeAllActions();
     // Advances every running action of every unpaused node by dt. Actions added during the
-    // update start stepping next frame.
+    // update start stepping next frame (they count as running at once).
     void update(float dt);
     std::size_t targetCount() const { return index_.size(); }
 

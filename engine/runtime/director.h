@@ -72,6 +72,8 @@ public:
     // One frame: end request, posted work, input, one time step, and drawing when the view
     // draws every frame.
     void mainLoop();
+    // Virtual time and frame count; code running inside a frame sees that frame's number
+    // and the time at its end.
     double getTotalTime() const { return totalTime_; }
     uint64_t getTotalFrames() const { return frames_; }
 
@@ -99,7 +101,8 @@ private:
     ~Director();
     struct Transition;
     void purge();
-    void setScene(std::size_t index, Scene* scene);
+    void leave(Scene* scene);
+    void notify(Scene* scene, SceneChange change);
     void finishTransition();
     void advanceTransition(double dt);
     void dispatchInput();
@@ -108,6 +111,9 @@ private:
 
     RefPtr<View> view_;
     std::vector<RefPtr<Scene>> stack_;
+    // Scenes left this frame; released at the start of the next, so code of a scene that
+    // replaced itself can still finish.
+    std::vector<RefPtr<Scene>> leaving_;
     std::unique_ptr<Transition> transition_;
     Scheduler scheduler_;
     ActionManager actionManager_;

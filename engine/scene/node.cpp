@@ -286,8 +286,7 @@ Rect Node::getBoundingBox() const {
 Action* Node::runAction(Action* action) {
     const NodeServices& s = nodeServices();
     if (!action || !s.actions) return action;
-    s.actions->addAction(action, this, !running_);
-    return action;
+    return s.actions->addAction(action, this, !running_);
 }
 
 void Node::stopAllActions() {

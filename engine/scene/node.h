@@ -153,7 +153,8 @@ public:
     Rect getBoundingBox() const;
 
     // --- Actions ----------------------------------------------------------------------
-    // The node keeps the action alive while it runs. Returns the action.
+    // The node keeps the action alive while it runs. Returns the action that runs (a clone
+    // when the given one is already busy on a node).
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);

@@ -21,8 +21,9 @@ inline constexpr unsigned kRepeatForever = ~0u;
 class ActionRunner {
 public:
     virtual ~ActionRunner() = default;
-    // Starts the action on the target. A paused target keeps its actions waiting.
-    virtual void addAction(Action* action, Node* target, bool paused) = 0;
+    // Starts the action on the target and returns what runs: the action itself, or a clone
+    // when it is already busy on a node. A paused target keeps its actions waiting.
+    virtual Action* addAction(Action* action, Node* target, bool paused) = 0;
     virtual void removeAllActionsFromTarget(Node* target) = 0;
     virtual void removeAction(Action* action) = 0;
     virtual void removeActionByTag(int tag, Node* target) = 0;

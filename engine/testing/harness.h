@@ -8,7 +8,9 @@
 //   auto* logo = h.find<vel::Sprite>(byPicture("logo.png"));
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -20,6 +22,8 @@
 
 namespace vel {
 class Application;
+class AudioEngine;
+class RecordingAudioEngine;
 }
 
 namespace vel::testing {
@@ -92,6 +96,11 @@ public:
 
     // Where settings and saved pictures go for this test ("/" at the end).
     const std::string& writablePath() const { return writable_; }
+    // Every sound call the game made.
+    RecordingAudioEngine& audio() const { return *audio_; }
+    // Alert dialogs shown (title, message) and every log line, in order.
+    const std::vector<std::pair<std::string, std::string>>& alerts() const { return alerts_; }
+    const std::vector<std::string>& logLines() const { return logLines_; }
     // Whether the program asked to end, and with which status.
     bool ended() const { return ended_; }
     int endStatus() const { return endStatus_; }
@@ -102,6 +111,11 @@ private:
 
     RefPtr<HeadlessView> view_;
     std::string writable_;
+    std::shared_ptr<RecordingAudioEngine> audio_;
+    std::shared_ptr<AudioEngine> previousAudio_;
+    std::vector<std::pair<std::string, std::string>> alerts_;
+    std::vector<std::string> logLines_;
+    int logObserver_ = -1;
     Application* app_ = nullptr;
     bool ended_ = false;
     int endStatus_ = -1;

@@ -1,0 +1,142 @@
+#include "engine/testing/scene_dump.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <typeinfo>
+
+#include "engine/scene/scene.h"
+
+namespace vel::testing {
+
+namespace {
+
+// At most three decimals, no trailing zeros, no "-0".
+std::string num(float v) {
+    if (!std::isfinite(v)) return v != v ? "nan" : (v > 0 ? "inf" : "-inf");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", double(v));
+    std::string s = buf;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string pair(float a, float b) { return "(" + num(a) + "," + num(b) + ")"; }
+
+std::string quoted(std::string_view v) {
+    std::string out = "\"";
+    for (char c : v) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+void dumpTree(Node& node, int depth, std::string& out) {
+    out.append(std::size_t(depth) * 2, ' ');
+    out += dumpNodeLine(node);
+    out += '\n';
+    node.sortAllChildren();
+    for (const auto& child : node.getChildren()) dumpTree(*child, depth + 1, out);
+}
+
+struct Fnv {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void value(T v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+void hashTree(Node& node, int depth, Fnv& f) {
+    f.value(depth);
+    f.value(node.getPositionX());
+    f.value(node.getPositionY());
+    f.value(node.getScaleX());
+    f.value(node.getScaleY());
+    f.value(node.getRotationSkewX());
+    f.value(node.getRotationSkewY());
+    f.value(node.getOpacity());
+    f.value(node.isVisible());
+    NodeContent c = node.getContent();
+    f.value(c.kind);
+    f.bytes(c.value.data(), c.value.size());
+    f.value(c.value.size());
+    node.sortAllChildren();
+    for (const auto& child : node.getChildren()) hashTree(*child, depth + 1, f);
+}
+
+}  // namespace
+
+std::string typeName(const Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    if (auto lt = name.find('<'); lt != std::string::npos) name.erase(lt);
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+
+std::string sceneClassName(const Scene& scene) {
+    if (typeid(scene) == typeid(Scene) && !scene.getChildren().empty()) return typeName(*scene.getChildren().front());
+    return typeName(scene);
+}
+
+std::string dumpNodeLine(const Node& node) {
+    std::string line = "type=" + typeName(node);
+    NodeContent content = node.getContent();
+    if (content.kind == NodeContent::Kind::Picture) line += " pic=" + quoted(content.value);
+    if (content.kind == NodeContent::Kind::Text) line += " text=" + quoted(content.value);
+    Size size = node.getContentSize();
+    Rect box = node.getNodeToWorldTransform().applyRect({0, 0, size.width, size.height});
+    Color3B c = node.getColor();
+    line += " tag=" + std::to_string(node.getTag());
+    line += " pos=" + pair(node.getPositionX(), node.getPositionY());
+    line += " size=" + pair(size.width, size.height);
+    line += " box=(" + num(box.origin.x) + "," + num(box.origin.y) + "," + num(box.size.width) + "," +
+            num(box.size.height) + ")";
+    line += " scale=" + pair(node.getScaleX(), node.getScaleY());
+    line += " rot=" + (node.getRotationSkewX() == node.getRotationSkewY()
+                           ? num(node.getRotation())
+                           : pair(node.getRotationSkewX(), node.getRotationSkewY()));
+    line += " opacity=" + std::to_string(node.getOpacity());
+    line += " color=(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    line += std::string(" visible=") + (node.isVisible() ? "1" : "0");
+    line += " z=" + std::to_string(node.getLocalZOrder());
+    line += " actions=" + std::to_string(node.getNumberOfRunningActions());
+    return line;
+}
+
+std::string dumpScene(const Scene& scene, double time) {
+    char head[128];
+    std::snprintf(head, sizeof head, " time=%.3f\n", time);
+    std::string out = "scene=" + sceneClassName(scene) + head;
+    dumpTree(const_cast<Scene&>(scene), 0, out);
+    return out;
+}
+
+uint64_t hashNodeState(const Node& root) {
+    Fnv f;
+    hashTree(const_cast<Node&>(root), 0, f);
+    return f.h;
+}
+
+}  // namespace vel::testing
