@@ -1,9 +1,11 @@
-// The native methods of AppActivity and the library's load hook. Symbol names follow the JNI
-// rule for the package the build sets (VEL_JNI_ACTIVITY is "Java_<package>_AppActivity").
+// The native methods of AppActivity and the library's load hook, which runs the game's start
+// hook. Symbol names follow the JNI rule for the package the build sets (VEL_JNI_ACTIVITY is
+// "Java_<package>_AppActivity").
 #include <jni.h>
 
 #include <memory>
 
+#include "game/app/game_app.h"
 #include "game/app/globals.h"
 #include "game/bridge/host.h"
 #include "game/bridge/host_events.h"
@@ -22,6 +24,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     game::setHost(std::make_shared<vel::android::JniHost>(vm, env, game::AppActivityClassName));
+    game::appStartHook();
     return JNI_VERSION_1_6;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/platform/process.h"
 #include "engine/runtime/director.h"
 #include "engine/storage/settings.h"
+#include "game/app/game_app.h"
 #include "game/app/globals.h"
 #include "game/bridge/bridge_class.h"
 #include "game/bridge/host.h"
@@ -71,6 +72,12 @@ bool run(const std::string& name) {
 }
 
 }  // namespace
+
+// The JVM looks JNI_OnLoad up through this library's handle, which would also find the game
+// library's and run its start hook a second time.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
+    return JNI_VERSION_1_6;
+}
 
 VEL_PROBE(void, init)(JNIEnv* env, jclass, jstring dir) {
     vel::FileUtils::getInstance()->setWritablePath(text(env, dir));
@@ -152,6 +159,10 @@ VEL_PROBE(jstring, endReport)(JNIEnv* env, jclass) {
     std::string report = !endRecord.status ? "none"
         : std::to_string(*endRecord.status) + (endRecord.onEngineThread ? " on engine thread" : " on other thread");
     return env->NewStringUTF(report.c_str());
+}
+
+VEL_PROBE(jboolean, appStarted)(JNIEnv*, jclass) {
+    return game::startedApp() ? JNI_TRUE : JNI_FALSE;
 }
 
 VEL_PROBE(void, useRealProcessEnd)(JNIEnv*, jclass) {
