@@ -127,4 +127,8 @@ GameApp* startedApp() {
     return appOwner().get();
 }
 
+void destroyStartedApp() {
+    appOwner().reset();
+}
+
 }  // namespace game

@@ -24,6 +24,8 @@ public:
 void appStartHook();
 // What the start hook keeps; null before the first call.
 GameApp* startedApp();
+// Destroys what the start hook keeps, for a host that shuts the library down.
+void destroyStartedApp();
 
 // The design size, and whether the screen is narrow, for a window of that many pixels.
 struct ScreenRule {

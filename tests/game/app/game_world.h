@@ -1,0 +1,68 @@
+// What every app test starts from: the headless harness at a window size, a recording host
+// that the game's bridge calls, and the program-wide globals at their launch values.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/recording_audio_engine.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/harness.h"
+#include "engine/testing/scene_dump.h"
+#include "game/app/globals.h"
+#include "game/bridge/bridge_class.h"
+#include "game/bridge/host.h"
+#include "game/bridge/recording_host.h"
+
+namespace apptest {
+
+inline void resetGlobals() {
+    game::Music = 1;
+    game::SFX = 0;
+    game::isIphone5 = false;
+    game::isAmazonApp = false;
+}
+
+struct GameWorld {
+    explicit GameWorld(vel::Size window = {768, 1024}) : h(window) {
+        resetGlobals();
+        game::setHost(host);
+    }
+    ~GameWorld() {
+        game::setHost(nullptr);
+        resetGlobals();
+    }
+
+    void setOnline(bool online) { host->setResult("isConnectedToInternet", online); }
+
+    // The running scene's class, as logs and dumps name it.
+    std::string sceneName() const {
+        vel::Scene* s = h.scene();
+        return s ? vel::testing::sceneClassName(*s) : std::string();
+    }
+    // The layer of the running scene, as its class.
+    template <class L>
+    L* layer() const {
+        vel::Scene* s = h.scene();
+        if (!s || s->getChildren().empty()) return nullptr;
+        return dynamic_cast<L*>(s->getChildren().front().get());
+    }
+
+    std::vector<std::string> hostMethods() const { return host->methods(); }
+    int hostCalls(const std::string& method) const {
+        std::vector<std::string> m = host->methods();
+        return int(std::count(m.begin(), m.end(), method));
+    }
+    int effectsPlayed(const std::string& file) const {
+        int n = 0;
+        for (const vel::AudioCall& c : h.audio().callsOf(vel::AudioCall::Op::PlayEffect)) n += c.file == file;
+        return n;
+    }
+
+    vel::testing::Harness h;
+    std::shared_ptr<game::RecordingHost> host = std::make_shared<game::RecordingHost>();
+};
+
+}  // namespace apptest
