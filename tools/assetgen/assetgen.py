@@ -80,11 +80,15 @@ def check_sources(assets, src_dir, lines):
     return problems
 
 
+ASSET_SUFFIXES = (".png", ".jpg", ".mp3", ".plist", ".ttf", ".part")
+
+
 def clean_stale(out_dir, names):
+    """Removes pack files the manifest no longer lists; anything else in the folder is left alone."""
     removed = 0
     for entry in os.listdir(out_dir):
         path = os.path.join(out_dir, entry)
-        if entry not in names and os.path.isfile(path):
+        if entry not in names and entry.endswith(ASSET_SUFFIXES) and os.path.isfile(path):
             os.remove(path)
             removed += 1
     return removed
