@@ -56,6 +56,8 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
                      (f.b * f.tx - f.a * f.ty) / det};
     p.du = int32_t(std::lround(targetToTexel.a * 65536.0));
     p.dv = int32_t(std::lround(targetToTexel.b * 65536.0));
+    // Rotated or scaled pictures fetch whole bilinear footprints; plain copies read rows.
+    if (p.source == SpanSource::Argb && !(p.du == 65536 && p.dv == 0)) p.quads = t->neighbourQuads();
     // Steps beyond a texture's width per pixel cannot arise from a visible quad.
     return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
 }
@@ -65,6 +67,42 @@ bool fitsFixed(double first, int32_t step, int n) {
     constexpr double kLimit = double(1 << 30);
     double last = first + double(step) * (n - 1);
     return std::fabs(first) < kLimit && std::fabs(last) < kLimit;
+}
+
+// Nearest integer (halves up); cheaper than llround and only needs to be deterministic.
+int32_t toFixed(double x) {
+    double r = x + 0.5;
+    int64_t i = int64_t(r);
+    return int32_t(i - (double(i) > r));
+}
+
+// The quad is convex: a row's covered interval is where the row lies inside all four edge
+// half-planes. A slanted edge bounds x from one side, x = x0 + (yc - y0) * slope; horizontal
+// edges only bound the rows, which the row range already does.
+struct RowBounds {
+    double x0[4], y0[4], slope[4];
+    bool lower[4];  // the edge bounds x from below (the quad lies to its right)
+    int count = 0;
+};
+
+RowBounds boundsOf(const double px[4], const double py[4]) {
+    RowBounds b;
+    // Orientation of the corner loop, so "inside" is known for every edge.
+    double area = 0;
+    for (int e = 0; e < 4; ++e) area += px[e] * py[(e + 1) & 3] - px[(e + 1) & 3] * py[e];
+    for (int e = 0; e < 4; ++e) {
+        int f = (e + 1) & 3;
+        double dy = py[f] - py[e];
+        if (dy == 0) continue;
+        b.x0[b.count] = px[e];
+        b.y0[b.count] = py[e];
+        b.slope[b.count] = (px[f] - px[e]) / dy;
+        // For a loop of positive area the inside lies left of each edge (x right, y up), so
+        // an edge heading towards +y bounds x from above; a negative loop is the mirror.
+        b.lower[b.count] = (dy > 0) == (area < 0);
+        ++b.count;
+    }
+    return b;
 }
 
 }  // namespace
@@ -92,18 +130,16 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     double minX = std::min({px[0], px[1], px[2], px[3]}), maxX = std::max({px[0], px[1], px[2], px[3]});
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
 
+    const RowBounds bounds = boundsOf(px, py);
     int y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
     int y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
     for (int y = y0; y < y1; ++y) {
         const double yc = y + 0.5;
-        double xl = std::numeric_limits<double>::infinity(), xr = -xl;
-        for (int e = 0; e < 4; ++e) {
-            int f = (e + 1) & 3;
-            double ya = py[e], yb = py[f];
-            if (ya == yb || yc < std::min(ya, yb) || yc >= std::max(ya, yb)) continue;
-            double x = px[e] + (yc - ya) * (px[f] - px[e]) / (yb - ya);
-            xl = std::min(xl, x);
-            xr = std::max(xr, x);
+        double xl = minX, xr = maxX;
+        for (int e = 0; e < bounds.count; ++e) {
+            double x = bounds.x0[e] + (yc - bounds.y0[e]) * bounds.slope[e];
+            if (bounds.lower[e]) xl = std::max(xl, x);
+            else xr = std::min(xr, x);
         }
         if (!(xl < xr)) continue;
         int xs = int(std::max(0.0, std::ceil(xl - 0.5)));
@@ -119,7 +155,7 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
         double tu = (inv.a * cx + inv.c * yc + inv.tx - 0.5) * 65536.0;
         double tv = (inv.b * cx + inv.d * yc + inv.ty - 0.5) * 65536.0;
         if (!fitsFixed(tu, p.du, n) || !fitsFixed(tv, p.dv, n)) continue;
-        kernel(p, dst, n, int32_t(std::llround(tu)), int32_t(std::llround(tv)));
+        kernel(p, dst, n, toFixed(tu), toFixed(tv));
     }
 }
 

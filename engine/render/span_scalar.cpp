@@ -53,11 +53,12 @@ uint32_t sample(const SpanParams& p, int32_t u, int32_t v) {
     int y0 = std::clamp(iy, p.minY, p.maxY), y1 = std::clamp(iy + 1, p.minY, p.maxY);
     uint32_t p00 = texel(p, x0, y0), p10 = texel(p, x1, y0);
     uint32_t p01 = texel(p, x0, y1), p11 = texel(p, x1, y1);
+    const BilinearWeights w = bilinearWeights(fx, fy);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t top = lerp8(channel(p00, shift), channel(p10, shift), fx);
-        uint32_t bot = lerp8(channel(p01, shift), channel(p11, shift), fx);
-        out |= lerp8(top, bot, fy) << shift;
+        uint32_t sum = channel(p00, shift) * w.w00 + channel(p10, shift) * w.w10 + channel(p01, shift) * w.w01 +
+                       channel(p11, shift) * w.w11;
+        out |= ((sum + 128) >> 8) << shift;
     }
     return out;
 }

@@ -42,13 +42,6 @@ HWY_INLINE V32 join(Pair q) {
     return hn::Or(hn::BitCast(d, q.rb), hn::ShiftLeft<8>(hn::BitCast(d, q.ag)));
 }
 
-// (a * (256 - w) + b * w + 128) >> 8, computed modulo 2^16 where the true value fits.
-HWY_INLINE V16 lerp16(V16 a, V16 b, V16 w) {
-    const D16 d16;
-    V16 t = hn::Add(hn::ShiftLeft<8>(a), hn::Mul(hn::Sub(b, a), w));
-    return hn::ShiftRight<8>(hn::Add(t, hn::Set(d16, uint16_t{128})));
-}
-
 HWY_INLINE V16 div255v(V16 x) {
     const D16 d16;
     V16 t = hn::Add(x, hn::Set(d16, uint16_t{128}));
@@ -70,10 +63,28 @@ HWY_INLINE V16 weightPairs(V32 f) {
     return hn::BitCast(d16, hn::Or(f, hn::ShiftLeft<16>(f)));
 }
 
-HWY_INLINE Pair bilinear(V32 p00, V32 p10, V32 p01, V32 p11, V16 wx, V16 wy) {
+// The four weights of span.h, each in both halves of a pixel's lane.
+struct Weights {
+    V16 w00, w10, w01, w11;
+};
+
+HWY_INLINE Weights weights(V16 fx, V16 fy) {
+    const D16 d16;
+    V16 w11 = hn::ShiftRight<8>(hn::Add(hn::Mul(fx, fy), hn::Set(d16, uint16_t{128})));
+    // 256 - fx - fy + w11 wraps modulo 2^16 on the way and ends in [0, 256].
+    V16 w00 = hn::Add(hn::Sub(hn::Sub(hn::Set(d16, uint16_t{256}), fx), fy), w11);
+    return {w00, hn::Sub(fx, w11), hn::Sub(fy, w11), w11};
+}
+
+HWY_INLINE V16 weigh(V16 a, V16 b, V16 c, V16 e, const Weights& w) {
+    const D16 d16;
+    V16 sum = hn::Add(hn::Add(hn::Mul(a, w.w00), hn::Mul(b, w.w10)), hn::Add(hn::Mul(c, w.w01), hn::Mul(e, w.w11)));
+    return hn::ShiftRight<8>(hn::Add(sum, hn::Set(d16, uint16_t{128})));
+}
+
+HWY_INLINE Pair bilinear(V32 p00, V32 p10, V32 p01, V32 p11, const Weights& w) {
     Pair a = split(p00), b = split(p10), c = split(p01), e = split(p11);
-    return {lerp16(lerp16(a.rb, b.rb, wx), lerp16(c.rb, e.rb, wx), wy),
-            lerp16(lerp16(a.ag, b.ag, wx), lerp16(c.ag, e.ag, wx), wy)};
+    return {weigh(a.rb, b.rb, c.rb, e.rb, w), weigh(a.ag, b.ag, c.ag, e.ag, w)};
 }
 
 template <BlendMode M>
@@ -119,8 +130,8 @@ public:
         const DI di;
         VI ix = hn::ShiftRight<16>(hn::BitCast(di, uu_)), iy = hn::ShiftRight<16>(hn::BitCast(di, vv_));
         const V32 k255 = hn::Set(d, 255u);
-        V16 wx = weightPairs(hn::And(hn::ShiftRight<8>(uu_), k255));
-        V16 wy = weightPairs(hn::And(hn::ShiftRight<8>(vv_), k255));
+        const Weights w = weights(weightPairs(hn::And(hn::ShiftRight<8>(uu_), k255)),
+                                  weightPairs(hn::And(hn::ShiftRight<8>(vv_), k255)));
         const VI one = hn::Set(di, 1);
         const VI minX = hn::Set(di, p_.minX), maxX = hn::Set(di, p_.maxX);
         const VI minY = hn::Set(di, p_.minY), maxY = hn::Set(di, p_.maxY);
@@ -131,7 +142,7 @@ public:
         uu_ = hn::Add(uu_, incU_);
         vv_ = hn::Add(vv_, incV_);
         return bilinear(fetch(hn::Add(r0, x0)), fetch(hn::Add(r0, x1)), fetch(hn::Add(r1, x0)),
-                        fetch(hn::Add(r1, x1)), wx, wy);
+                        fetch(hn::Add(r1, x1)), w);
     }
 
 private:
@@ -151,30 +162,100 @@ private:
     V32 uu_, vv_, incU_, incV_;
 };
 
+// Loads vector j of a 4x4 transpose: block k gets the quad of pixel 4k + j.
+template <class D>
+HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* index, int j) {
+    if constexpr (hn::MaxLanes(D()) == 4) {
+        return hn::LoadU(d, quads + index[j]);
+    } else {
+        const hn::Half<D> dh;
+        constexpr int kHalfBlocks = int(hn::MaxLanes(dh)) / 4;
+        return hn::Combine(d, loadQuadBlocks(dh, quads, index + 4 * kHalfBlocks, j), loadQuadBlocks(dh, quads, index, j));
+    }
+}
+
+// Any step, ARGB with a clamp window of at least 2x2: one 16-byte load per pixel from the
+// neighbour quads instead of four gathers. The footprint start is clamped to the window so
+// all four texels lie inside it; weights of 0 or 256 reproduce the per-texel clamp of span.h
+// exactly.
+class QuadSampler {
+public:
+    QuadSampler(const SpanParams& p, int32_t u, int32_t v) : p_(p) {
+        const D32 d;
+        V32 iota = hn::Iota(d, 0u);
+        uu_ = hn::Add(hn::Set(d, uint32_t(u)), hn::Mul(iota, hn::Set(d, uint32_t(p.du))));
+        vv_ = hn::Add(hn::Set(d, uint32_t(v)), hn::Mul(iota, hn::Set(d, uint32_t(p.dv))));
+        uint32_t n = uint32_t(hn::Lanes(d));
+        incU_ = hn::Set(d, uint32_t(p.du) * n);
+        incV_ = hn::Set(d, uint32_t(p.dv) * n);
+    }
+
+    Pair next() {
+        const D32 d;
+        const DI di;
+        VI ix = hn::ShiftRight<16>(hn::BitCast(di, uu_)), iy = hn::ShiftRight<16>(hn::BitCast(di, vv_));
+        const V32 k255 = hn::Set(d, 255u);
+        V32 fx = clampWeight(ix, hn::And(hn::ShiftRight<8>(uu_), k255), p_.minX, p_.maxX);
+        V32 fy = clampWeight(iy, hn::And(hn::ShiftRight<8>(vv_), k255), p_.minY, p_.maxY);
+        VI x0 = hn::Min(hn::Max(ix, hn::Set(di, p_.minX)), hn::Set(di, p_.maxX - 1));
+        VI y0 = hn::Min(hn::Max(iy, hn::Set(di, p_.minY)), hn::Set(di, p_.maxY - 1));
+        VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(y0, hn::Set(di, p_.stride)), x0));
+        uu_ = hn::Add(uu_, incU_);
+        vv_ = hn::Add(vv_, incV_);
+
+        alignas(64) int32_t lanes[HWY_MAX_BYTES / sizeof(int32_t)];
+        hn::Store(index, di, lanes);
+        V32 a = loadQuadBlocks(d, p_.quads, lanes, 0), b = loadQuadBlocks(d, p_.quads, lanes, 1);
+        V32 c = loadQuadBlocks(d, p_.quads, lanes, 2), e = loadQuadBlocks(d, p_.quads, lanes, 3);
+        const hn::Repartition<uint64_t, D32> d64;
+        auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, a, b)), t1 = hn::BitCast(d64, hn::InterleaveUpper(d, a, b));
+        auto t2 = hn::BitCast(d64, hn::InterleaveLower(d, c, e)), t3 = hn::BitCast(d64, hn::InterleaveUpper(d, c, e));
+        V32 p00 = hn::BitCast(d, hn::InterleaveLower(d64, t0, t2)), p10 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t2));
+        V32 p01 = hn::BitCast(d, hn::InterleaveLower(d64, t1, t3)), p11 = hn::BitCast(d, hn::InterleaveUpper(d64, t1, t3));
+        return bilinear(p00, p10, p01, p11, weights32(fx, fy));
+    }
+
+    static bool usable(const SpanParams& p) { return p.quads && p.maxX > p.minX && p.maxY > p.minY; }
+
+private:
+    // Below the window the footprint starts at its first texel with weight 0; past its last
+    // texel the footprint ends there with weight 256.
+    static V32 clampWeight(VI i, V32 f, int lo, int hi) {
+        const D32 d;
+        const DI di;
+        V32 w = hn::IfThenZeroElse(hn::RebindMask(d, hn::Lt(i, hn::Set(di, lo))), f);
+        return hn::IfThenElse(hn::RebindMask(d, hn::Gt(i, hn::Set(di, hi - 1))), hn::Set(d, 256u), w);
+    }
+
+    // span.h's weights from factors up to 256, computed in 32-bit lanes.
+    static Weights weights32(V32 fx, V32 fy) {
+        const D32 d;
+        V32 w11 = hn::ShiftRight<8>(hn::Add(hn::Mul(fx, fy), hn::Set(d, 128u)));
+        V32 w00 = hn::Sub(hn::Add(hn::Set(d, 256u), w11), hn::Add(fx, fy));
+        return {weightPairs(w00), weightPairs(hn::Sub(fx, w11)), weightPairs(hn::Sub(fy, w11)), weightPairs(w11)};
+    }
+
+    const SpanParams& p_;
+    V32 uu_, vv_, incU_, incV_;
+};
+
 // Unrotated, unscaled ARGB: one texel per pixel, constant weights, plain loads. Whole vectors
 // only, inside the clamp window, so the result equals the gather path's.
 class RowSampler {
 public:
     RowSampler(const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy)
-        : r0_(row0), r1_(row1), fx_(fx), fy_(fy) {
+        : r0_(row0), r1_(row1), aligned_(fx == 0 && fy == 0) {
         const D32 d;
-        wx_ = weightPairs(hn::Set(d, fx));
-        wy_ = weightPairs(hn::Set(d, fy));
+        w_ = weights(weightPairs(hn::Set(d, fx)), weightPairs(hn::Set(d, fy)));
     }
 
     Pair next() {
         const D32 d;
         const size_t n = hn::Lanes(d);
-        Pair out;
-        if (fx_ == 0 && fy_ == 0) {
-            out = split(hn::LoadU(d, r0_));
-        } else if (fy_ == 0) {
-            Pair a = split(hn::LoadU(d, r0_)), b = split(hn::LoadU(d, r0_ + 1));
-            out = {lerp16(a.rb, b.rb, wx_), lerp16(a.ag, b.ag, wx_)};
-        } else {
-            out = bilinear(hn::LoadU(d, r0_), hn::LoadU(d, r0_ + 1), hn::LoadU(d, r1_), hn::LoadU(d, r1_ + 1),
-                           wx_, wy_);
-        }
+        // Weights (256, 0, 0, 0) give p00 exactly: skip the arithmetic.
+        Pair out = aligned_ ? split(hn::LoadU(d, r0_))
+                            : bilinear(hn::LoadU(d, r0_), hn::LoadU(d, r0_ + 1), hn::LoadU(d, r1_),
+                                       hn::LoadU(d, r1_ + 1), w_);
         r0_ += n;
         r1_ += n;
         return out;
@@ -183,8 +264,8 @@ public:
 private:
     const uint32_t* r0_;
     const uint32_t* r1_;
-    uint32_t fx_, fy_;
-    V16 wx_, wy_;
+    bool aligned_;
+    Weights w_;
 };
 
 class SolidSampler {
@@ -243,7 +324,9 @@ void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler sampler) {
 
 template <BlendMode M>
 void gatherSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
-    if (n > 0) runSpan<M>(p, dst, n, GatherSampler(p, u, v));
+    if (n <= 0) return;
+    if (QuadSampler::usable(p)) return runSpan<M>(p, dst, n, QuadSampler(p, u, v));
+    runSpan<M>(p, dst, n, GatherSampler(p, u, v));
 }
 
 template <BlendMode M>

@@ -28,4 +28,26 @@ Texture2D::Texture2D(int width, int height, Format format)
 
 void Texture2D::markChanged() { version_ = nextVersion(); }
 
+const uint32_t* Texture2D::neighbourQuads() const {
+    if (format_ != Format::ARGB32Premultiplied || int64_t(width_) * height_ > kMaxQuadTexels || argb_.empty())
+        return nullptr;
+    if (quadsVersion_ != version_ || quads_.empty()) {
+        quads_.resize(argb_.size() * 4);
+        for (int y = 0; y < height_; ++y) {
+            const uint32_t* row = argb_.data() + std::size_t(y) * width_;
+            const uint32_t* below = y + 1 < height_ ? row + width_ : row;
+            uint32_t* q = quads_.data() + std::size_t(y) * width_ * 4;
+            for (int x = 0; x < width_; ++x, q += 4) {
+                int right = x + 1 < width_ ? x + 1 : x;
+                q[0] = row[x];
+                q[1] = row[right];
+                q[2] = below[x];
+                q[3] = below[right];
+            }
+        }
+        quadsVersion_ = version_;
+    }
+    return quads_.data();
+}
+
 }  // namespace vel

@@ -34,6 +34,13 @@ public:
     uint64_t version() const { return version_; }
     void markChanged();
 
+    // Each texel followed by its right, lower and lower-right neighbours (four words per
+    // texel, clamped at the last column and row): lets the compositor fetch a bilinear
+    // footprint with one load. Built on first use and again after a change; null for A8
+    // textures and for pictures above kMaxQuadTexels, which take the slower gather path.
+    static constexpr int64_t kMaxQuadTexels = 1 << 20;
+    const uint32_t* neighbourQuads() const;
+
     // Name it was loaded from ("" for generated textures); a placeholder keeps the requested name.
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
@@ -47,6 +54,8 @@ private:
     std::vector<uint32_t> argb_;
     std::vector<uint8_t> a8_;
     uint64_t version_;
+    mutable std::vector<uint32_t> quads_;
+    mutable uint64_t quadsVersion_ = 0;
     std::string name_;
     bool placeholder_ = false;
 };

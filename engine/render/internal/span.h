@@ -4,8 +4,10 @@
 // Pixel pipeline, all in integers so the two kernels agree bit for bit:
 //  1. Sample. u, v are 16.16 texel coordinates with texel centres on integers. ix = u >> 16,
 //     fx = (u >> 8) & 255; neighbours ix and ix + 1 clamped to [minX, maxX] (same for y).
-//     Per channel lerp(a, b, f) = (a * (256 - f) + b * f + 128) >> 8, first along x on both
-//     rows, then along y. A8 texels t sample as (t, t, t, t); solid quads have no texel.
+//     Weights w11 = (fx * fy + 128) >> 8, w10 = fx - w11, w01 = fy - w11,
+//     w00 = 256 - fx - fy + w11 (they sum to 256, so a flat picture samples exactly), and per
+//     channel s = (p00 * w00 + p10 * w10 + p01 * w01 + p11 * w11 + 128) >> 8.
+//     A8 texels t sample as (t, t, t, t); solid quads have no texel.
 //  2. Modulate by the premultiplied vertex colour m: s = mul255(texel, m) per channel
 //     (solid quads: s = m). mul255(x, y) = round(x * y / 255).
 //  3. Blend with destination d: out = min(255, round((s * F_src + d * F_dst) / 255)), with
@@ -41,6 +43,7 @@ struct SpanParams {
     BlendFunc func;  // for BlendMode::General
     const uint32_t* argb = nullptr;
     const uint8_t* a8 = nullptr;
+    const uint32_t* quads = nullptr;  // Texture2D::neighbourQuads(), when the SIMD path may use it
     int stride = 0;  // texels per row
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     int32_t du = 0, dv = 0;    // per pixel step along the target row, 16.16
@@ -64,7 +67,13 @@ inline uint32_t div255(uint32_t x) {
     uint32_t t = x + 128;
     return (t + (t >> 8)) >> 8;
 }
-inline uint32_t lerp8(uint32_t a, uint32_t b, uint32_t f) { return (a * (256 - f) + b * f + 128) >> 8; }
+struct BilinearWeights {
+    uint32_t w00, w10, w01, w11;
+};
+inline BilinearWeights bilinearWeights(uint32_t fx, uint32_t fy) {
+    uint32_t w11 = (fx * fy + 128) >> 8;
+    return {256 - fx - fy + w11, fx - w11, fy - w11, w11};
+}
 inline uint32_t channel(uint32_t p, int shift) { return (p >> shift) & 255u; }
 
 inline uint32_t premultiply(Color4B c) {
