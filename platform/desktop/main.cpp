@@ -1,24 +1,82 @@
 // velmoranth: the game in a desktop window, or headless for scripts, the tour and the monkey.
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/log_watch.h"
+#include "platform/desktop/monkey.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/script.h"
+#include "platform/desktop/session.h"
+#include "platform/desktop/tour.h"
+#include "platform/desktop/trace.h"
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "velmoranth: %s\n", message.c_str());
+    return status;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the chosen mode and returns the exit status.
+int play(desktop::Session& session, const desktop::Options& o, const desktop::ParsedScript& script) {
+    if (!o.script.empty()) {
+        std::string error;
+        if (!desktop::runScript(session, script.commands, o.script, error)) return fail(1, error);
+        return session.ended() ? session.endStatus() : 0;
+    }
+    if (!o.tour.empty()) return desktop::runTour(session, o.tour);
+    if (o.monkey) return desktop::runMonkey(session, *o.monkey, uint32_t(o.seed.value_or(1)));
+    session.runUntilEnd();
+    return session.endStatus();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     desktop::ParsedOptions parsed = desktop::parseOptions(args);
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "velmoranth: %s\n", parsed.error.c_str());
-        return 2;
-    }
-    if (parsed.options.help) {
+    if (!parsed.ok()) return fail(kBadInput, parsed.error);
+    const desktop::Options& o = parsed.options;
+    if (o.help) {
         std::fputs(desktop::usage().c_str(), stdout);
         return 0;
     }
-    if (std::string e = desktop::checkPaths(parsed.options); !e.empty()) {
-        std::fprintf(stderr, "velmoranth: %s\n", e.c_str());
-        return 2;
+    if (o.headless && o.script.empty() && o.tour.empty() && !o.monkey)
+        return fail(kBadInput, "--headless needs --script, --tour or --monkey (there is no one to play)");
+    if (std::string e = desktop::checkPaths(o); !e.empty()) return fail(kBadInput, e);
+
+    // The whole script is checked before the game starts, so a bad line leaves nothing behind.
+    desktop::ParsedScript script;
+    if (!o.script.empty()) {
+        script = desktop::parseScript(readAll(o.script), o.script);
+        if (!script.ok()) return fail(kBadInput, script.error);
     }
-    return 0;
+
+    // Watch from the first frame on: the launch itself loads pictures and sounds.
+    auto watch = std::make_unique<desktop::LogWatch>();
+    std::string error;
+    std::unique_ptr<desktop::Session> session = desktop::Session::create(o, error);
+    if (!session) return fail(error.starts_with("--") ? kBadInput : 1, error);
+
+    int status = play(*session, o, script);
+    if ((!o.tour.empty() || o.monkey) && status == 0) {
+        auto problems = watch->problems();
+        for (const std::string& p : problems) std::fprintf(stderr, "velmoranth: problem in the log: %s\n", p.c_str());
+        if (!problems.empty()) status = fail(1, std::to_string(problems.size()) + " problem line(s) in the log");
+    }
+    if (desktop::Trace* t = session->trace()) t->finish(status);
+    return status;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 #include "engine/render/texture.h"
@@ -19,7 +20,8 @@ struct SdlWindow::Sdl {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The window outlives the sound engine; SDL_Quit also lets go of SDL's D-Bus connection.
+        SDL_Quit();
     }
 };
 
@@ -115,6 +117,46 @@ void SdlWindow::poll(std::vector<WindowEvent>& out) {
             default: break;
         }
     }
+}
+
+void SdlWindow::pushMouse(WindowEvent::Kind kind, vel::Vec2 pixel) {
+    SDL_Event e{};
+    int x = int(std::lround(pixel.x)), y = int(std::lround(pixel.y));
+    if (kind == WindowEvent::Kind::TouchMoved) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(sdl_->window);
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        bool down = kind == WindowEvent::Kind::TouchBegan;
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(sdl_->window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void SdlWindow::pushBackKey() {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(sdl_->window);
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+}
+
+void SdlWindow::pushMinimized(bool minimized) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(sdl_->window);
+    e.window.event = minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
 }
 
 void SdlWindow::ensureTexture(int w, int h) {

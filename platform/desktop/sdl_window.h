@@ -36,6 +36,12 @@ public:
 
     // Appends the events since the last call.
     void poll(std::vector<WindowEvent>& out);
+    // Queues a left-button mouse event at window pixels, as if the player had clicked: scripts
+    // in window mode drive the same path as the mouse. Kind is TouchBegan, TouchMoved or TouchEnded.
+    void pushMouse(WindowEvent::Kind kind, vel::Vec2 pixel);
+    // The same for the Escape key and for minimising and restoring the window.
+    void pushBackKey();
+    void pushMinimized(bool minimized);
 
     // Shows frame stretched over the whole window (exact fit). A frame of another size than the
     // last one recreates the texture. progress >= 0 draws the advertisement cover over it.

@@ -18,10 +18,7 @@ std::unique_ptr<Trace> Trace::open(const std::string& path, Clock clock, std::st
 
 Trace::~Trace() {
     if (logObserver_) vel::removeLogObserver(logObserver_);
-    if (installed_) {
-        vel::setAlertBackend(std::move(previousAlert_));
-        vel::setProcessEndHook(std::move(previousEnd_));
-    }
+    if (installed_) vel::setAlertBackend(std::move(previousAlert_));
     std::fclose(file_);
 }
 
@@ -30,15 +27,6 @@ void Trace::install() {
     previousAlert_ = vel::setAlertBackend([this](std::string_view title, std::string_view message) {
         event("alert title=" + quoted(title) + " message=" + quoted(message));
         if (previousAlert_) previousAlert_(title, message);
-    });
-    previousEnd_ = vel::setProcessEndHook([this](int status) {
-        finish(status);
-        if (previousEnd_) {
-            previousEnd_(status);
-            return;
-        }
-        vel::setProcessEndHook(nullptr);  // the default: exit with the status
-        vel::endProcess(status);
     });
     installed_ = true;
 }
@@ -85,6 +73,66 @@ std::optional<game::HostResult> TracingHost::callStatic(const char* classPath, c
     trace_.event(std::string("host ") + classPath + " " + method + " " + signature +
                  (result ? " found" : " not-found"));
     return result;
+}
+
+namespace {
+
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
+}  // namespace
+
+void TracingAudioEngine::playMusic(const std::string& file, bool loop) {
+    trace_.event("music play file=" + quoted(file) + " loop=" + (loop ? "1" : "0"));
+    inner_->playMusic(file, loop);
+}
+void TracingAudioEngine::pauseMusic() {
+    trace_.event("music pause");
+    inner_->pauseMusic();
+}
+void TracingAudioEngine::resumeMusic() {
+    trace_.event("music resume");
+    inner_->resumeMusic();
+}
+void TracingAudioEngine::stopMusic() {
+    trace_.event("music stop");
+    inner_->stopMusic();
+}
+void TracingAudioEngine::setMusicVolume(float volume) {
+    trace_.event("volume music=" + number(volume));
+    inner_->setMusicVolume(volume);
+}
+unsigned TracingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    unsigned id = inner_->playEffect(file, loop, pitch, pan, gain);
+    trace_.event("sound play file=" + quoted(file) + " id=" + std::to_string(id) + " loop=" + (loop ? "1" : "0"));
+    return id;
+}
+void TracingAudioEngine::stopEffect(unsigned id) {
+    trace_.event("sound stop id=" + std::to_string(id));
+    inner_->stopEffect(id);
+}
+void TracingAudioEngine::pauseAllEffects() {
+    trace_.event("sound pause-all");
+    inner_->pauseAllEffects();
+}
+void TracingAudioEngine::resumeAllEffects() {
+    trace_.event("sound resume-all");
+    inner_->resumeAllEffects();
+}
+void TracingAudioEngine::stopAllEffects() {
+    trace_.event("sound stop-all");
+    inner_->stopAllEffects();
+}
+void TracingAudioEngine::setEffectsVolume(float volume) {
+    trace_.event("volume effects=" + number(volume));
+    inner_->setEffectsVolume(volume);
+}
+void TracingAudioEngine::end() {
+    trace_.event("sound end");
+    inner_->end();
 }
 
 }  // namespace desktop

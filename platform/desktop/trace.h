@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/audio_engine.h"
 #include "engine/platform/alert.h"
-#include "engine/platform/process.h"
 #include "game/bridge/host.h"
 
 namespace desktop {
@@ -25,7 +25,7 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // Starts following the log, alerts and the end of the process; the destructor stops it.
+    // Starts following the log and alerts; the destructor stops it.
     void install();
     // Any thread.
     void event(std::string_view text);
@@ -42,7 +42,6 @@ private:
     int logObserver_ = 0;
     bool installed_ = false;
     vel::AlertBackend previousAlert_;
-    vel::ProcessEndHook previousEnd_;
 };
 
 // "text" in double quotes with \", \\, \n and other control bytes escaped: one event, one line.
@@ -57,6 +56,33 @@ public:
 
 private:
     std::shared_ptr<game::Host> inner_;
+    Trace& trace_;
+};
+
+// Sound that reports music, effects and volumes to the trace and forwards to the real engine.
+class TracingAudioEngine : public vel::AudioEngine {
+public:
+    TracingAudioEngine(std::shared_ptr<vel::AudioEngine> inner, Trace& trace) : inner_(std::move(inner)), trace_(trace) {}
+
+    void playMusic(const std::string& file, bool loop) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    float getMusicVolume() const override { return inner_->getMusicVolume(); }
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    using vel::AudioEngine::playEffect;
+    void stopEffect(unsigned id) override;
+    bool isEffectPlaying(unsigned id) const override { return inner_->isEffectPlaying(id); }
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void stopAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    float getEffectsVolume() const override { return inner_->getEffectsVolume(); }
+    void end() override;
+
+private:
+    std::shared_ptr<vel::AudioEngine> inner_;
     Trace& trace_;
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/recording_audio_engine.h"
 #include "engine/core/log.h"
 #include "game/bridge/recording_host.h"
 
@@ -33,8 +34,6 @@ TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
 
     int alerts = 0;
     auto oldAlert = vel::setAlertBackend([&](std::string_view, std::string_view) { ++alerts; });
-    int endedWith = -1;
-    auto oldEnd = vel::setProcessEndHook([&](int status) { endedWith = status; });
     auto oldSink = vel::setLogSink([](std::string_view) {});
     trace->install();
 
@@ -47,23 +46,31 @@ TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
     host.callStatic("org/x/AppActivity", "moreApps", "()V", {});
     now = 10.5;
     vel::showAlert("Whoops!", "SLOW or NO INTERNET\nPlease \"check\"");
-    vel::endProcess(0);
+    auto recording = std::make_shared<vel::RecordingAudioEngine>();
+    TracingAudioEngine audio(recording, *trace);
+    unsigned id = audio.playEffect("Sparkle_5.mp3", true);
+    audio.stopEffect(id);
+    audio.setMusicVolume(1.17549435e-38f);
+    trace->finish(0);
     trace->event("after the end");
 
     EXPECT_EQ(alerts, 1) << "the previous alert backend still runs";
-    EXPECT_EQ(endedWith, 0) << "the previous end hook still runs";
+    EXPECT_EQ(recording->callsOf(vel::AudioCall::Op::StopEffect).size(), 1u) << "calls reach the real engine";
+    const std::string sound = "t=10.500 sound play file=\"Sparkle_5.mp3\" id=" + std::to_string(id) + " loop=1\n" +
+                              "t=10.500 sound stop id=" + std::to_string(id) + "\n";
     EXPECT_EQ(readFile(file),
               "t=3.017 log \"device is ipad or tab\"\n"
               "t=3.017 host org/x/AppActivity showBannerAd ()V found\n"
               "t=3.017 host org/x/AppActivity moreApps ()V not-found\n"
-              "t=10.500 alert title=\"Whoops!\" message=\"SLOW or NO INTERNET\\nPlease \\\"check\\\"\"\n"
-              "t=10.500 exit status=0\n");
+              "t=10.500 alert title=\"Whoops!\" message=\"SLOW or NO INTERNET\\nPlease \\\"check\\\"\"\n" +
+                  sound +
+                  "t=10.500 volume music=1.17549e-38\n"
+                  "t=10.500 exit status=0\n");
 
     trace.reset();  // uninstalls: the hooks are the test's again
     vel::showAlert("a", "b");
     EXPECT_EQ(alerts, 2);
     vel::setAlertBackend(oldAlert);
-    vel::setProcessEndHook(oldEnd);
     vel::setLogSink(oldSink);
 }
 

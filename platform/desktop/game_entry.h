@@ -1,0 +1,19 @@
+// What the program needs from the game: its start, and scenes by class name for --start.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/scene/scene.h"
+
+namespace desktop {
+
+// The start hook and the launch sequence; false when the launch fails.
+bool startGame();
+// Class names --start accepts, and their scenes (null for an unknown name).
+std::vector<std::string> startableScenes();
+vel::RefPtr<vel::Scene> createSceneByName(std::string_view name);
+
+}  // namespace desktop

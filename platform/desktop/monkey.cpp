@@ -1,0 +1,98 @@
+#include "platform/desktop/monkey.h"
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "engine/runtime/director.h"
+#include "platform/desktop/navigation.h"
+#include "platform/desktop/session.h"
+
+namespace desktop {
+namespace {
+
+// The exit popup's yes button ends the game; the monkey stays clear of it.
+constexpr const char* kQuitButton = "Exit_Popup_Yes.png";
+
+// Chances out of 100 for each kind of event.
+constexpr int kTapSprite = 55;  // the centre of a picture on screen: where a player aims
+constexpr int kTapAnywhere = 20;
+constexpr int kDrag = 15;       // the rest: back
+
+class Monkey {
+public:
+    Monkey(Session& s, uint32_t seed) : s_(s), rng_(seed) {}
+
+    void event() {
+        int roll = pick(0, 99);
+        if (roll < kTapSprite) tapSprite();
+        else if (roll < kTapSprite + kTapAnywhere) tapPoint(randomPoint());
+        else if (roll < kTapSprite + kTapAnywhere + kDrag) drag();
+        else back();
+        s_.wait(double(pick(6, 90)) / 60.0);  // a player's pause
+    }
+
+private:
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+    vel::Vec2 randomPoint() {
+        vel::Size d = vel::Director::getInstance()->getWinSize();
+        return {float(pick(0, int(d.width) - 1)), float(pick(0, int(d.height) - 1))};
+    }
+
+    bool onQuitButton(vel::Vec2 p) {
+        for (vel::Sprite* yes : spritesWithPicture(s_, kQuitButton))
+            if (worldBox(*yes).containsPoint(p)) return true;
+        return false;
+    }
+
+    void tapPoint(vel::Vec2 p) {
+        if (onQuitButton(p)) return;
+        s_.tap(p);
+    }
+
+    void tapSprite() {
+        std::vector<vel::Sprite*> shown;
+        for (vel::Sprite* sp : spritesWithPicture(s_, ""))
+            if (isShown(*sp)) shown.push_back(sp);
+        if (shown.empty()) return tapPoint(randomPoint());
+        vel::Rect box = worldBox(*shown[size_t(pick(0, int(shown.size()) - 1))]);
+        tapPoint({box.getMidX(), box.getMidY()});
+    }
+
+    void drag() {
+        vel::Vec2 from = randomPoint(), to = randomPoint();
+        if (onQuitButton(from) || onQuitButton(to)) return;
+        s_.drag(from, to, double(pick(10, 60)) / 60.0);
+    }
+
+    void back() {
+        s_.back();
+        s_.frames(1);
+    }
+
+    Session& s_;
+    std::mt19937 rng_;
+};
+
+}  // namespace
+
+int runMonkey(Session& s, int64_t events, uint32_t seed) {
+    s.setRelaunchOnEnd(true);  // should the game end anyway (the host's back key), start it again
+    Monkey monkey(s, seed);
+    for (int64_t i = 0; i < events && !s.ended(); ++i) {
+        monkey.event();
+        if ((i + 1) % 100 == 0 || i + 1 == events) {
+            std::printf("monkey: %lld/%lld events, t=%.1f, on %s\n", static_cast<long long>(i + 1),
+                        static_cast<long long>(events), s.time(), s.sceneName().c_str());
+            std::fflush(stdout);
+        }
+    }
+    std::printf("monkey: scenes visited (%zu):", s.scenesVisited().size());
+    for (const std::string& name : s.scenesVisited()) std::printf(" %s", name.c_str());
+    std::printf("\n");
+    if (s.endRequests() > 0) std::printf("monkey: the game asked to end %d time(s); started it again\n", s.endRequests());
+    return s.ended() ? 1 : 0;
+}
+
+}  // namespace desktop

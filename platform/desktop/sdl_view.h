@@ -1,0 +1,26 @@
+// The engine's View over the SDL window. The program's loop draws and presents once per display
+// refresh itself (it may run several engine steps in between), so the Director does not.
+#pragma once
+
+#include "engine/runtime/view.h"
+#include "platform/desktop/sdl_window.h"
+
+namespace desktop {
+
+class SdlView : public vel::View {
+public:
+    static vel::RefPtr<SdlView> create(SdlWindow& window) { return vel::RefPtr<SdlView>(new SdlView(window)); }
+    vel::Size getFrameSize() const override { return {float(window_.width()), float(window_.height())}; }
+    void present(const vel::Texture2D& frame) override { window_.present(frame, adProgress_); }
+    bool drawsEveryFrame() const override { return false; }
+
+    // >= 0 while the simulated host shows an advertisement: its progress from 0 to 1.
+    void setAdProgress(float progress) { adProgress_ = progress; }
+
+private:
+    explicit SdlView(SdlWindow& window) : window_(window) {}
+    SdlWindow& window_;
+    float adProgress_ = -1.f;
+};
+
+}  // namespace desktop

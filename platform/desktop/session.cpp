@@ -1,0 +1,377 @@
+#include "platform/desktop/session.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/audio/recording_audio_engine.h"
+#include "engine/audio/sdl_audio_engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/alert.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/process.h"
+#include "engine/render/image.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/director.h"
+#include "engine/storage/settings.h"
+#include "engine/testing/scene_dump.h"
+#include "game/bridge/host.h"
+#include "platform/desktop/game_entry.h"
+#include "platform/desktop/host/simulated_host.h"
+#include "platform/desktop/sdl_view.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/desktop/trace.h"
+
+namespace desktop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vel::Director;
+
+constexpr double kStep = 1.0 / 60.0;
+// A window that falls further behind than this drops the time instead of racing to catch up.
+constexpr int kMaxStepsPerPresent = 4;
+// Headless sounds have no length; a one-shot effect counts as playing for this many frames.
+constexpr uint64_t kEffectFrames = 120;
+
+Director& director() { return *Director::getInstance(); }
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+std::unique_ptr<Session> Session::create(const Options& options, std::string& error) {
+    std::unique_ptr<Session> s(new Session);
+    if (!s->setUp(options, error) || !s->launch(error)) return nullptr;
+    return s;
+}
+
+Session::~Session() {
+    trace_.reset();  // gives back the hooks it took before they are cleared
+    Director::getInstance()->setSceneObserver(nullptr);
+    vel::setProcessEndHook(nullptr);
+    vel::setAlertBackend(nullptr);
+    game::setHost(nullptr);
+    vel::AudioEngine::setInstance(nullptr);
+}
+
+bool Session::setUp(const Options& options, std::string& error) {
+    options_ = options;
+    if (!options.start.empty() && !createSceneByName(options.start)) {
+        error = "--start: unknown scene '" + options.start + "'; known:";
+        for (const std::string& n : startableScenes()) error += " " + n;
+        return false;
+    }
+    if (!options.trace.empty()) {
+        trace_ = Trace::open(options.trace, [] { return Director::getInstance()->getTotalTime(); }, error);
+        if (!trace_) return false;
+    }
+
+    vel::FileUtils* files = vel::FileUtils::getInstance();
+    if (!options.assets.empty()) files->setSearchPaths({options.assets});
+    if (!options.writable.empty()) files->setWritablePath(options.writable);
+    if (options.seed) vel::seedRandom(*options.seed);
+
+    std::shared_ptr<vel::AudioEngine> audio;
+    if (options.headless) {
+        window_.reset();
+        headlessView_ = vel::HeadlessView::create(vel::Size(float(options.windowWidth), float(options.windowHeight)));
+        director().setView(headlessView_.get());
+    } else {
+        window_ = SdlWindow::open("Velmoranth", options.windowWidth, options.windowHeight, error);
+        if (!window_) return false;
+        sdlView_ = SdlView::create(*window_);
+        director().setView(sdlView_.get());
+        vel::setAlertBackend([](std::string_view title, std::string_view message) {
+            showMessageBoxAsync(std::string(title), std::string(message));
+        });
+        audio = vel::createSdlAudioEngine();
+    }
+    if (trace_) trace_->install();  // after the alert backend, so it sees alerts first and passes them on
+    if (!audio) {
+        // No sound device: record instead, still checking that every sound the game names exists.
+        recording_ = std::make_shared<vel::RecordingAudioEngine>();
+        recording_->setCheckFiles(true);
+        audio = recording_;
+    }
+    vel::AudioEngine::setInstance(trace_ ? std::make_shared<TracingAudioEngine>(audio, *trace_) : audio);
+
+    HostConfig config;
+    config.offline = options.offline;
+    if (options.adDelay) config.adDelay = *options.adDelay;
+    if (auto v = parseVideoOutcome(options.video)) config.video = *v;
+    host_ = std::make_shared<SimulatedHost>(config, HostHooks{[this] { enterBackground(); }, [this] { enterForeground(); }});
+    game::setHost(trace_ ? std::shared_ptr<game::Host>(std::make_shared<TracingHost>(host_, *trace_))
+                         : std::shared_ptr<game::Host>(host_));
+
+    director().setSceneObserver([this](vel::Scene* scene, vel::SceneChange change) {
+        onSceneChange(scene, int(change));
+    });
+    vel::setProcessEndHook([this](int status) { onEndRequest(status); });
+    return true;
+}
+
+bool Session::launch(std::string& error) {
+    if (!startGame()) {
+        error = "the game did not start";
+        return false;
+    }
+    if (!options_.start.empty()) director().replaceScene(createSceneByName(options_.start).get());
+    if (trace_) traceSettings();  // the launch writes its keys before the first frame
+    lastTick_ = uint64_t(Clock::now().time_since_epoch().count());
+    return true;
+}
+
+void Session::onSceneChange(vel::Scene* scene, int change) {
+    if (!scene) return;
+    std::string name = vel::testing::sceneClassName(*scene);
+    visited_.insert(name);
+    if (!trace_) return;
+    auto kind = vel::SceneChange(change);
+    const char* mark = kind == vel::SceneChange::Push ? " pushed" : kind == vel::SceneChange::Pop ? " resumed" : "";
+    trace_->event("scene " + name + mark);
+}
+
+void Session::onEndRequest(int status) {
+    ++endRequests_;
+    if (relaunchOnEnd_) {
+        // Launching again inside the Director's own frame would pull the floor away.
+        relaunchPending_ = true;
+        if (trace_) trace_->event("end requested status=" + std::to_string(status) + "; launching again");
+        return;
+    }
+    ended_ = true;
+    endStatus_ = status;
+}
+
+// --- Time ------------------------------------------------------------------------------
+
+void Session::afterStep() {
+    ++stepsDone_;
+    host_->update(kStep);
+    if (trace_) traceSettings();
+    if (recording_) housekeepAudio();
+    if (relaunchPending_) {
+        relaunchPending_ = false;
+        director().reset();
+        std::string error;
+        if (!launch(error)) {
+            vel::logLine("relaunch failed: " + error);
+            ended_ = true;
+            endStatus_ = 1;
+        }
+    }
+}
+
+void Session::traceSettings() {
+    auto now = vel::Settings::getInstance()->entries();
+    if (now == lastSettings_) return;
+    // Both lists are sorted by key: walk them together and report what changed.
+    size_t j = 0;
+    for (const auto& [key, value] : now) {
+        while (j < lastSettings_.size() && lastSettings_[j].first < key) ++j;
+        bool same = j < lastSettings_.size() && lastSettings_[j].first == key && lastSettings_[j].second == value;
+        if (!same) trace_->event("settings " + key + "=" + value);
+    }
+    lastSettings_ = std::move(now);
+}
+
+void Session::housekeepAudio() {
+    recording_->clearCalls();  // the trace has seen them; keep memory flat over long runs
+    const auto& playing = recording_->playingEffects();
+    std::vector<std::pair<unsigned, uint64_t>> kept;
+    std::vector<unsigned> finished;
+    for (const auto& e : playing) {
+        if (e.loop) continue;
+        uint64_t start = stepsDone_;
+        for (const auto& [id, s] : effectStarts_)
+            if (id == e.id) start = s;
+        if (stepsDone_ - start >= kEffectFrames) finished.push_back(e.id);
+        else kept.emplace_back(e.id, start);
+    }
+    for (unsigned id : finished) recording_->markEffectEnded(id);
+    effectStarts_ = std::move(kept);
+}
+
+void Session::step() {
+    if (ended_) return;
+    if (headless()) {
+        director().mainLoop();
+        afterStep();
+        return;
+    }
+    uint64_t target = stepsDone_ + 1;
+    while (stepsDone_ < target && !ended_) pump();
+}
+
+void Session::pump() {
+    std::vector<WindowEvent> events;
+    window_->poll(events);
+    vel::InputQueue& input = director().getInputQueue();
+    for (const WindowEvent& e : events) {
+        using K = WindowEvent::Kind;
+        using IK = vel::InputEvent::Kind;
+        switch (e.kind) {
+            case K::TouchBegan: input.pushTouch(IK::TouchBegan, e.id, e.pixel); break;
+            case K::TouchMoved: input.pushTouch(IK::TouchMoved, e.id, e.pixel); break;
+            case K::TouchEnded: input.pushTouch(IK::TouchEnded, e.id, e.pixel); break;
+            case K::TouchCancelled: input.pushTouch(IK::TouchCancelled, e.id, e.pixel); break;
+            case K::Back: queueBack(); break;
+            case K::Background: enterBackground(); break;
+            case K::Foreground: enterForeground(); break;
+            case K::Quit:
+                ended_ = true;
+                endStatus_ = 0;
+                return;
+        }
+    }
+    uint64_t nowTick = uint64_t(Clock::now().time_since_epoch().count());
+    accumulator_ += seconds(Clock::duration(nowTick - lastTick_));
+    lastTick_ = nowTick;
+    int n = 0;
+    while (accumulator_ >= kStep && n < kMaxStepsPerPresent && !ended_) {
+        director().mainLoop();
+        afterStep();
+        accumulator_ -= kStep;
+        ++n;
+    }
+    if (n == kMaxStepsPerPresent) accumulator_ = 0;  // a long stall (a dialog, a debugger): let it go
+    sdlView_->setAdProgress(adProgress());
+    sdlView_->present(director().renderFrame());
+    if (!window_->hasVsync() && accumulator_ < kStep)
+        std::this_thread::sleep_for(std::chrono::duration<double>(kStep - accumulator_));
+}
+
+void Session::frames(int64_t count) {
+    for (int64_t i = 0; i < count && !ended_; ++i) step();
+}
+
+void Session::wait(double secs) {
+    if (headless()) {
+        frames(int64_t(std::llround(secs * 60.0)));
+        return;
+    }
+    auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secs));
+    while (Clock::now() < until && !ended_) pump();
+}
+
+void Session::runUntilEnd() {
+    while (!ended_) {
+        if (headless()) step();
+        else pump();
+    }
+}
+
+double Session::time() const { return director().getTotalTime(); }
+
+// --- Input -----------------------------------------------------------------------------
+
+void Session::touch(vel::InputEvent::Kind kind, vel::Vec2 design) {
+    using IK = vel::InputEvent::Kind;
+    if (window_ && kind != IK::TouchCancelled) {
+        // Through the window's own event queue, so a script tests the mouse path too.
+        auto wk = kind == IK::TouchBegan ? WindowEvent::Kind::TouchBegan
+                  : kind == IK::TouchMoved ? WindowEvent::Kind::TouchMoved
+                                           : WindowEvent::Kind::TouchEnded;
+        window_->pushMouse(wk, sdlView_->designToWindow(design));
+        return;
+    }
+    director().getInputQueue().pushTouch(kind, 0, design, vel::InputEvent::Space::Design);
+}
+
+void Session::tap(vel::Vec2 design) {
+    touch(vel::InputEvent::Kind::TouchBegan, design);
+    step();
+    touch(vel::InputEvent::Kind::TouchEnded, design);
+    step();
+}
+
+void Session::drag(vel::Vec2 from, vel::Vec2 to, double secs) {
+    int64_t n = std::max<int64_t>(1, std::llround(secs * 60.0));
+    touch(vel::InputEvent::Kind::TouchBegan, from);
+    step();
+    for (int64_t i = 1; i <= n && !ended_; ++i) {
+        float f = float(i) / float(n);
+        touch(vel::InputEvent::Kind::TouchMoved, from + (to - from) * f);
+        step();
+    }
+    touch(vel::InputEvent::Kind::TouchEnded, to);
+    step();
+}
+
+// In a window, script input goes through the window's event queue like the player's.
+void Session::back() {
+    if (window_) window_->pushBackKey();
+    else queueBack();
+}
+
+void Session::background() {
+    if (window_) window_->pushMinimized(true);
+    else enterBackground();
+}
+
+void Session::foreground() {
+    if (window_) window_->pushMinimized(false);
+    else enterForeground();
+}
+
+void Session::queueBack() {
+    vel::InputQueue& input = director().getInputQueue();
+    input.pushKey(vel::InputEvent::Kind::KeyPressed, vel::KeyCode::Back);
+    input.pushKey(vel::InputEvent::Kind::KeyReleased, vel::KeyCode::Back);
+}
+
+void Session::enterBackground() {
+    if (vel::Application* app = vel::Application::getInstance()) app->enterBackground();
+    else director().pause();
+}
+
+void Session::enterForeground() {
+    if (vel::Application* app = vel::Application::getInstance()) app->enterForeground();
+    else director().resume();
+}
+
+void Session::host(HostEvent event) {
+    switch (event) {
+        case HostEvent::Online: host_->setOnline(true); break;
+        case HostEvent::Offline: host_->setOnline(false); break;
+        case HostEvent::AdReady: host_->reportAdReady(); break;
+        case HostEvent::VideoReady: host_->reportVideoReady(); break;
+        case HostEvent::VideoCompleted: host_->reportVideoCompleted(); break;
+        case HostEvent::VideoClosed: host_->reportVideoClosed(); break;
+    }
+}
+
+float Session::adProgress() const {
+    auto cover = host_->cover();
+    if (!cover || cover->total <= 0) return -1.f;
+    return float(cover->shown / cover->total);
+}
+
+// --- Output ----------------------------------------------------------------------------
+
+const vel::Texture2D& Session::renderFrame() { return director().renderFrame(); }
+
+bool Session::shot(const std::string& path) { return vel::saveTextureAsPng(renderFrame(), path); }
+
+bool Session::dump(const std::string& path) {
+    vel::Scene* s = scene();
+    std::string text = s ? vel::testing::dumpScene(*s, time()) : "no scene t=" + std::to_string(time()) + "\n";
+    return vel::FileUtils::getInstance()->writeStringToFile(text, path);
+}
+
+bool Session::settings(const std::string& path) {
+    std::string text;
+    for (const auto& [key, value] : vel::Settings::getInstance()->entries()) text += key + "=" + value + "\n";
+    return vel::FileUtils::getInstance()->writeStringToFile(text, path);
+}
+
+vel::Scene* Session::scene() const { return director().getRunningScene(); }
+
+std::string Session::sceneName() const {
+    vel::Scene* s = scene();
+    return s ? vel::testing::sceneClassName(*s) : "";
+}
+
+}  // namespace desktop

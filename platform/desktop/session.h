@@ -1,0 +1,124 @@
+// The running game in either mode: a real window on the real clock, or headless on the virtual
+// clock. Scripts, the tour and the monkey drive it through this one surface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/render/texture.h"
+#include "engine/runtime/input_queue.h"
+#include "platform/desktop/options.h"
+#include "platform/desktop/script.h"
+
+namespace vel {
+class RecordingAudioEngine;
+class HeadlessView;
+class Scene;
+}  // namespace vel
+
+namespace desktop {
+
+class SdlWindow;
+class SdlView;
+class SimulatedHost;
+class Trace;
+
+class Session {
+public:
+    // Sets up files, seed, sound, the host and the view, then starts the game. nullptr and an
+    // error line when something the flags name cannot be used.
+    static std::unique_ptr<Session> create(const Options& options, std::string& error);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool headless() const { return !window_; }
+
+    // --- Time ---------------------------------------------------------------------------
+    // Engine steps of 1/60 s; in a window each runs in step with the real clock.
+    void frames(int64_t count);
+    // Headless: the nearest whole number of frames; in a window: real seconds.
+    void wait(double seconds);
+    // Plays until the program ends (window mode without a script).
+    void runUntilEnd();
+    double time() const;
+
+    // --- Input, design units ------------------------------------------------------------
+    void touch(vel::InputEvent::Kind kind, vel::Vec2 design);
+    void tap(vel::Vec2 design);
+    void drag(vel::Vec2 from, vel::Vec2 to, double seconds);
+    void back();
+    void background();
+    void foreground();
+    void host(HostEvent event);
+
+    // --- Output (each file written whole, or not at all) --------------------------------
+    bool shot(const std::string& path);
+    bool dump(const std::string& path);
+    bool settings(const std::string& path);
+    // The current frame, drawn now.
+    const vel::Texture2D& renderFrame();
+
+    // --- State --------------------------------------------------------------------------
+    std::string sceneName() const;
+    vel::Scene* scene() const;
+    const std::set<std::string>& scenesVisited() const { return visited_; }
+    // Whether the game asked to end (exit popup, host back key) or the window was closed.
+    bool ended() const { return ended_; }
+    int endStatus() const { return endStatus_; }
+    // The monkey keeps playing: an end request is counted and the game launched again.
+    void setRelaunchOnEnd(bool relaunch) { relaunchOnEnd_ = relaunch; }
+    int endRequests() const { return endRequests_; }
+
+    Trace* trace() const { return trace_.get(); }
+
+private:
+    Session() = default;
+    bool setUp(const Options& options, std::string& error);
+    bool launch(std::string& error);
+    void step();            // one engine step, pacing and presenting in a window
+    void pump();            // window: events, due steps, one presented frame
+    void afterStep();
+    void traceSettings();
+    float adProgress() const;
+    void housekeepAudio();
+    void onSceneChange(vel::Scene* scene, int change);
+    void onEndRequest(int status);
+    void queueBack();
+    void enterBackground();
+    void enterForeground();
+
+    Options options_;
+    std::unique_ptr<SdlWindow> window_;
+    vel::RefPtr<SdlView> sdlView_;
+    vel::RefPtr<vel::HeadlessView> headlessView_;
+    std::shared_ptr<vel::RecordingAudioEngine> recording_;
+    std::shared_ptr<SimulatedHost> host_;
+    std::unique_ptr<Trace> trace_;
+    std::vector<std::pair<std::string, std::string>> lastSettings_;
+    std::set<std::string> visited_;
+    std::vector<std::pair<unsigned, uint64_t>> effectStarts_;
+
+    // Window pacing.
+    double accumulator_ = 0.0;
+    uint64_t lastTick_ = 0;
+    uint64_t stepsDone_ = 0;
+
+    bool ended_ = false;
+    int endStatus_ = 0;
+    bool relaunchOnEnd_ = false;
+    bool relaunchPending_ = false;
+    int endRequests_ = 0;
+};
+
+// Runs a parsed script; false (with an error line naming the script line) when an output file
+// cannot be written.
+bool runScript(Session& session, const std::vector<Command>& commands, const std::string& scriptName,
+               std::string& error);
+
+}  // namespace desktop
