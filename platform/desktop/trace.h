@@ -70,8 +70,8 @@ public:
     void stopMusic() override;
     void setMusicVolume(float volume) override;
     float getMusicVolume() const override { return inner_->getMusicVolume(); }
-    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
-    using vel::AudioEngine::playEffect;
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f) override;
     void stopEffect(unsigned id) override;
     bool isEffectPlaying(unsigned id) const override { return inner_->isEffectPlaying(id); }
     void pauseAllEffects() override;
