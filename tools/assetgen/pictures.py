@@ -514,8 +514,8 @@ def _lid(cv, a, cx, cy, rx, ry, side, c):
 
 def _blush(cv, a, cx, cy, rx, ry, side, c):
     lay = cv.layer()
-    lay.ellipse(cx, cy, rx, ry, with_alpha(c, 150))
-    cv.blend(lay, blur=max(1, rx * 0.3))
+    lay.ellipse(cx, cy, rx * 0.8, ry * 0.7, with_alpha(c, 150))
+    cv.blend(lay, blur=max(1, min(rx, ry) * 0.22))
 
 
 def _brow(cv, a, cx, cy, rx, ry, side, c):
@@ -593,6 +593,7 @@ def hairdo(cv, a, main, accent):
         cv.arc(x, h * 0.62, w * 0.1, h * 0.3, 60, 120, dark, max(2, w * 0.012))
     if a.values and a.values[0] > 0:
         cv.flower(w * 0.72, h * 0.88, w * 0.07, hue_shift("#ff6f91", a.member / 11))
+    a.opts.setdefault("labelpos", "top")
 
 
 @painter("necklace")
