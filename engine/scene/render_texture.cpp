@@ -1,0 +1,92 @@
+#include "engine/scene/render_texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
+
+namespace vel {
+namespace {
+
+uint8_t unitToByte(float v) { return uint8_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f) * 255.f)); }
+
+}  // namespace
+
+RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
+        logFormat("render texture: refusing size %dx%d", width, height);
+        return nullptr;
+    }
+    return vel::create<RenderTexture>(width, height);
+}
+
+RenderTexture::RenderTexture(int width, int height) : texture_(makeRef<Texture2D>(width, height)) {}
+
+RenderTexture::~RenderTexture() = default;
+
+bool RenderTexture::init() {
+    setContentSize(texture_->getContentSize());
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    if (!sprite_) return false;
+    // The texture holds rows bottom-up; the own sprite turns them upright.
+    sprite_->setFlippedY(true);
+    sprite_->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(sprite_.get());
+    return true;
+}
+
+void RenderTexture::begin() {
+    if (collecting_) end();
+    list_.clear();
+    pending_.clear();
+    collecting_ = true;
+    clearPending_ = false;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    clearPending_ = true;
+    clearColor_ = {unitToByte(r), unitToByte(g), unitToByte(b), unitToByte(a)};
+}
+
+void RenderTexture::drawNode(Node* node) {
+    if (!node) return;
+    const bool immediate = !collecting_;
+    if (immediate) begin();
+    RenderContext ctx;
+    ctx.list = &list_;
+    ctx.targetBounds = Rect(0, 0, float(texture_->width()), float(texture_->height()));
+    const std::size_t first = list_.size();
+    Node* parent = node->getParent();
+    // Rows count upwards from the bottom: design space maps onto pixels as it is.
+    node->visit(ctx, parent ? parent->getNodeToWorldTransform() : AffineTransform::identity());
+    for (std::size_t i = first; i < list_.size(); ++i) {
+        const Texture2D* t = list_.commands()[i].texture;
+        if (t && (pending_.empty() || pending_.back().get() != t)) pending_.emplace_back(t);
+    }
+    if (immediate) end();
+}
+
+void RenderTexture::end() {
+    if (!collecting_) return;
+    collecting_ = false;
+    compositor_.execute(list_, *texture_, clearPending_, clearColor_);
+    list_.clear();
+    pending_.clear();
+    clearPending_ = false;
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a);
+    end();
+}
+
+bool RenderTexture::saveToFile(const std::string& path) const {
+    std::string full = path;
+    if (full.empty() || full.front() != '/') full = FileUtils::getInstance()->getWritablePath() + path;
+    return saveTextureAsPng(*texture_, full, true);
+}
+
+}  // namespace vel
