@@ -1,13 +1,40 @@
 #include "engine/core/log.h"
+#include "engine/runtime/director.h"
+#include "engine/scene/render_texture.h"
 #include "game/app/globals.h"
 #include "game/bridge/bridge_class.h"
 #include "game/bridge/host.h"
 
 namespace game {
+namespace {
+
+// The running scene, as it stands, into a picture of the design size saved at path.
+void captureRunningScene(const std::string& path) {
+    vel::Director* director = vel::Director::getInstance();
+    vel::Scene* scene = director->getRunningScene();
+    vel::Size win = director->getWinSize();
+    bool landscape = win.width > win.height;
+    vel::RefPtr<vel::RenderTexture> picture = vel::RenderTexture::create(landscape ? 1024 : 768, landscape ? 768 : 1024);
+    if (picture) picture->setPosition(landscape ? vel::Vec2(512, 384) : vel::Vec2(384, 512));
+    if (scene && picture) {
+        // The picture is taken unsqueezed, whatever vertical scale the scene runs at.
+        float scaleY = scene->getScaleY();
+        scene->setScaleY(1.0f);
+        picture->begin();
+        picture->drawNode(scene);
+        picture->end();
+        scene->setScaleY(scaleY);
+    }
+    vel::logFormat("%s", path.c_str());
+    // A failed save is logged by the render texture; the host is asked to share all the same.
+    if (!scene) vel::logLine("shareImage: no running scene to capture");
+    else if (picture) picture->saveToFile(path);
+}
+
+}  // namespace
 
 void BridgeClass::shareImage() {
-    std::string path = shareImagePath();
-    vel::logFormat("%s", path.c_str());
+    captureRunningScene(shareImagePath());
     callHost(AppActivityClassName, "openShare", "()V");
 }
 

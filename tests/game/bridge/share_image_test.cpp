@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/harness.h"
+#include "game/bridge/bridge_class.h"
+#include "game/bridge/recording_host.h"
+
+namespace {
+
+vel::RefPtr<vel::Texture2D> loadPng(const std::string& path) {
+    auto bytes = vel::FileUtils::getInstance()->getDataFromFile(path);
+    return bytes ? vel::decodeImage(*bytes) : nullptr;
+}
+
+uint32_t pixel(const vel::Texture2D& t, int x, int row) {
+    return t.argb()[size_t(row) * size_t(t.width()) + size_t(x)];
+}
+
+// A scene with an opaque red band over its top quarter; the rest is transparent.
+vel::RefPtr<vel::Scene> bandScene(float width, float height) {
+    vel::RefPtr<vel::Scene> scene = vel::Scene::create();
+    vel::RefPtr<vel::LayerColor> band = vel::LayerColor::create({255, 0, 0, 255}, width, height / 4);
+    band->setPosition({0, height * 3 / 4});
+    scene->addChild(band.get());
+    return scene;
+}
+
+struct ShareCase {
+    vel::Size window;
+    int width, height;
+};
+
+}  // namespace
+
+TEST(ShareImage, CapturesTheRunningSceneUprightWithAlphaBeforeSharing) {
+    for (ShareCase c : {ShareCase{{1080, 1920}, 768, 1024}, ShareCase{{1920, 1080}, 1024, 768}}) {
+        SCOPED_TRACE(c.width);
+        vel::testing::Harness h(c.window);
+        auto host = std::make_shared<game::RecordingHost>();
+        game::setHost(host);
+        h.run(bandScene(float(c.width), float(c.height)).get());
+        h.scene()->setScaleY(0.8f);  // as the narrow-screen squeeze leaves it
+        bool savedBeforeShare = false;
+        host->setOnCall([&](const game::HostCall&) { savedBeforeShare = std::filesystem::exists(game::shareImagePath()); });
+
+        game::BridgeClass::shareImage();
+
+        EXPECT_EQ(host->methods(), std::vector<std::string>{"openShare"});
+        EXPECT_TRUE(savedBeforeShare);
+        EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 0.8f);
+        EXPECT_EQ(game::shareImagePath(), h.writablePath() + "imageNameToSave.png");
+        EXPECT_NE(std::find(h.logLines().begin(), h.logLines().end(), game::shareImagePath()), h.logLines().end());
+        vel::RefPtr<vel::Texture2D> shot = loadPng(game::shareImagePath());
+        ASSERT_TRUE(shot);
+        ASSERT_EQ(shot->width(), c.width);
+        ASSERT_EQ(shot->height(), c.height);
+        // Upright and unsqueezed: the band fills the top quarter of the file, not more.
+        int bandRows = c.height / 4;
+        for (int row : {0, bandRows - 1}) EXPECT_EQ(pixel(*shot, c.width / 2, row), 0xFFFF0000u) << row;
+        for (int row : {bandRows + 1, c.height - 1}) EXPECT_EQ(pixel(*shot, c.width / 2, row), 0u) << row;
+        game::setHost(nullptr);
+    }
+}
+
+TEST(ShareImage, WithNothingToCaptureTheHostIsStillAsked) {
+    vel::testing::Harness h({768, 1024});
+    auto host = std::make_shared<game::RecordingHost>();
+    game::setHost(host);
+    game::BridgeClass::shareImage();
+    EXPECT_EQ(host->methods(), std::vector<std::string>{"openShare"});
+    EXPECT_FALSE(std::filesystem::exists(game::shareImagePath()));
+    game::setHost(nullptr);
+}
