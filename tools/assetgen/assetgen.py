@@ -16,6 +16,8 @@ import shutil
 import sys
 import time
 
+# The build must not write into the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import canvas      # noqa: E402

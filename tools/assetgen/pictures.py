@@ -39,7 +39,7 @@ def nums(text):
 def paint(asset):
     w, h, shape, colour = int(asset.fields[0]), int(asset.fields[1]), asset.fields[2], asset.fields[3]
     if shape not in PAINTERS:
-        raise ValueError(f"{asset.name}: unknown shape '{shape}'")
+        raise ValueError(f"unknown shape '{shape}'")
     cv = Canvas(w, h)
     main = member_colour(asset, colour)
     accent = rgba(asset.opts.get("colour2", "#ffffff"))
