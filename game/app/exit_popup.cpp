@@ -39,9 +39,7 @@ bool ExitPopup::init() {
     return true;
 }
 
-void ExitPopup::setTouchRegister() {
-    registerLayerInput(this);
-}
+void ExitPopup::setTouchRegister() { registerLayerInput(this); }
 
 bool ExitPopup::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     touchLocation_ = convertTouchToNodeSpace(touch);
@@ -50,7 +48,7 @@ bool ExitPopup::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     if (noButton_->getBoundingBox().containsPoint(inPopup)) {
         TapButton();
         yesButton_->setOpacity(kBusy);
-        runAction(vel::Sequence::create({vel::DelayTime::create(kCloseDelay), vel::RemoveSelf::create()}).get());
+        runAction(vel::Sequence::create({vel::DelayTime::create(kCloseDelay), vel::RemoveSelf::create()}));
     }
     if (yesButton_->getBoundingBox().containsPoint(inPopup)) {
         yesButton_->setOpacity(kBusy);
@@ -58,7 +56,7 @@ bool ExitPopup::onTouchesBegan(vel::Touch* touch, vel::Event*) {
         runAction(vel::Sequence::create({
             vel::DelayTime::create(kCloseDelay),
             vel::CallFunc::create([] { vel::Director::getInstance()->end(); }),
-        }).get());
+        }));
     }
     return true;
 }
@@ -71,8 +69,6 @@ void ExitPopup::onTouchesEnded(vel::Touch* touch, vel::Event*) {
     touchLocation_ = convertTouchToNodeSpace(touch);
 }
 
-void ExitPopup::onTouchesCancelled(vel::Touch* touch, vel::Event* event) {
-    onTouchesEnded(touch, event);
-}
+void ExitPopup::onTouchesCancelled(vel::Touch* touch, vel::Event* event) { onTouchesEnded(touch, event); }
 
 }  // namespace game

@@ -21,10 +21,9 @@ struct LockedKey {
     int number;
 };
 constexpr LockedKey kRelockedItems[] = {
-    {"videoMakeup_%d", 5},  {"videoMakeup_%d", 6},  {"videoMakeup_%d", 7},
-    {"videoMakeup_%d", 8},  {"videoMakeup_%d", 9},  {"videoDressup_%d", 3},
-    {"videoDressup_%d", 4}, {"videoDressup_%d", 5}, {"videoCarDecor_%d", 1},
-    {"videoCarDecor_%d", 2},
+    {"videoMakeup_%d", 5},   {"videoMakeup_%d", 6},   {"videoMakeup_%d", 7},  {"videoMakeup_%d", 8},
+    {"videoMakeup_%d", 9},   {"videoDressup_%d", 3},  {"videoDressup_%d", 4}, {"videoDressup_%d", 5},
+    {"videoCarDecor_%d", 1}, {"videoCarDecor_%d", 2},
 };
 
 std::unique_ptr<GameApp>& appOwner() {
@@ -63,9 +62,7 @@ ScreenRule screenRuleFor(float windowWidth, float windowHeight) {
     return {768, 1024, static_cast<double>(quotient) < 0.6};
 }
 
-GameApp::~GameApp() {
-    vel::AudioEngine::getInstance()->end();
-}
+GameApp::~GameApp() { vel::AudioEngine::getInstance()->end(); }
 
 bool GameApp::launch() {
     vel::Director* director = vel::Director::getInstance();
@@ -123,12 +120,8 @@ void appStartHook() {
     owner = std::make_unique<GameApp>();
 }
 
-GameApp* startedApp() {
-    return appOwner().get();
-}
+GameApp* startedApp() { return appOwner().get(); }
 
-void destroyStartedApp() {
-    appOwner().reset();
-}
+void destroyStartedApp() { appOwner().reset(); }
 
 }  // namespace game

@@ -18,7 +18,7 @@ using SceneFactory = vel::RefPtr<vel::Scene> (*)();
 
 // The activities in the order the arrows page through them; index 0 is activity 1.
 constexpr SceneFactory kActivities[LevelScreen::kLastActivity] = {
-    &hairSalon::createScene,  &SpaView::createScene,  &MakeupView::createScene, &DressupView::createScene,
+    &hairSalon::createScene,   &SpaView::createScene,   &MakeupView::createScene, &DressupView::createScene,
     &WeddingView::createScene, &BukeyView::createScene, &Photoshoot::createScene, &CarDecoration::createScene,
 };
 
@@ -35,9 +35,7 @@ constexpr uint8_t kEnabled = 255;
 constexpr uint8_t kDimmed = 150;
 constexpr uint8_t kBusy = 254;
 
-std::string previewPicture(int activity) {
-    return "LS_level_" + std::to_string(activity) + ".png";
-}
+std::string previewPicture(int activity) { return "LS_level_" + std::to_string(activity) + ".png"; }
 
 // The press animation of this screen, from the node's current scale, then the follow-up.
 void levelBounce(vel::Node* node, std::function<void()> then) {
@@ -48,18 +46,14 @@ void levelBounce(vel::Node* node, std::function<void()> then) {
         vel::ScaleTo::create(0.1f, s - 0.05f),
         vel::ScaleTo::create(0.1f, s),
         vel::CallFunc::create(std::move(then)),
-    }).get());
+    }));
 }
 
-bool isIdle(const vel::Node* node) {
-    return node->getNumberOfRunningActions() == 0;
-}
+bool isIdle(const vel::Node* node) { return node->getNumberOfRunningActions() == 0; }
 
 }  // namespace
 
-vel::RefPtr<vel::Scene> LevelScreen::createScene() {
-    return sceneHolding(vel::create<LevelScreen>());
-}
+vel::RefPtr<vel::Scene> LevelScreen::createScene() { return sceneHolding(vel::create<LevelScreen>()); }
 
 bool LevelScreen::init() {
     if (!vel::Layer::init()) return false;
@@ -82,9 +76,7 @@ bool LevelScreen::init() {
     return true;
 }
 
-void LevelScreen::setTouchRegister() {
-    registerLayerInput(this);
-}
+void LevelScreen::setTouchRegister() { registerLayerInput(this); }
 
 void LevelScreen::nextPrevChange() {
     if (selected_ < kFirstActivity || selected_ > kLastActivity) return;
@@ -130,9 +122,7 @@ bool LevelScreen::tapPreview(vel::Vec2 p) {
     return true;
 }
 
-void LevelScreen::showSelectedPreview() {
-    preview_->setTexture(previewPicture(selected_));
-}
+void LevelScreen::showSelectedPreview() { preview_->setTexture(previewPicture(selected_)); }
 
 void LevelScreen::onTouchesMoved(vel::Touch* touch, vel::Event*) {
     touchLocation_ = convertTouchToNodeSpace(touch);
@@ -142,13 +132,11 @@ void LevelScreen::onTouchesEnded(vel::Touch* touch, vel::Event*) {
     touchLocation_ = convertTouchToNodeSpace(touch);
 }
 
-void LevelScreen::onTouchesCancelled(vel::Touch* touch, vel::Event* event) {
-    onTouchesEnded(touch, event);
-}
+void LevelScreen::onTouchesCancelled(vel::Touch* touch, vel::Event* event) { onTouchesEnded(touch, event); }
 
 void LevelScreen::onKeyReleased(vel::KeyCode key, vel::Event*) {
     if (key != vel::KeyCode::Back || !isIdle(backdrop_)) return;
-    backdrop_->runAction(vel::DelayTime::create(kBackDebounce).get());
+    backdrop_->runAction(vel::DelayTime::create(kBackDebounce));
     fadeToScene(MainScreen::createScene());
 }
 

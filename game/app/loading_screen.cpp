@@ -96,7 +96,7 @@ void LoadingLayer::buildPicture() {
     createSprite(this, "LoadingText.png", kLoadingTextAt.here(), 0, 1, 1);
     for (const Dot& dot : kDots) {
         vel::Sprite* sprite = createSprite(this, "LoadingTextDot.png", dot.at.here(), 0, 1, 1);
-        sprite->runAction(blinkForever(dot).get());
+        sprite->runAction(blinkForever(dot));
     }
 }
 
@@ -118,7 +118,7 @@ void LoadingLayer::startLeaving() {
             BridgeClass::requestTrakingPermission();
         }
     }
-    label_->runAction(vel::ScaleTo::create(1.0f, 0.0f).get());
+    label_->runAction(vel::ScaleTo::create(1.0f, 0.0f));
     unschedule(kTickKey);
     if (adWanted_) host_.show();
     runAction(vel::Sequence::create({
@@ -130,17 +130,17 @@ void LoadingLayer::startLeaving() {
 void LoadingLayer::leave() {
     BridgeClass::showBannerAd();
     switch (destination_) {
-    case kToLevelScreen:
-        fadeToScene(LevelScreen::createScene());
-        break;
-    case kToMainScreen:
-        fadeToScene(MainScreen::createScene());
-        break;
-    case kBackToActivity:
-        if (host_.popsBack) vel::Director::getInstance()->popScene();
-        break;
-    default:
-        break;  // not a destination: the screen stays with its dots blinking
+        case kToLevelScreen:
+            fadeToScene(LevelScreen::createScene());
+            break;
+        case kToMainScreen:
+            fadeToScene(MainScreen::createScene());
+            break;
+        case kBackToActivity:
+            if (host_.popsBack) vel::Director::getInstance()->popScene();
+            break;
+        default:
+            break;  // not a destination: the screen stays with its dots blinking
     }
 }
 

@@ -42,26 +42,20 @@ constexpr float kTitleCooldown = 3.0f;
 constexpr float kBackDebounce = 0.5f;
 constexpr int kPopupZ = 1000;
 
-std::string soundPicture() {
-    return "Setting_sound_" + std::to_string(Music) + ".png";
-}
+std::string soundPicture() { return "Setting_sound_" + std::to_string(Music) + ".png"; }
 
 void pressBounce(vel::Node* button) {
     button->runAction(vel::Sequence::create({
         vel::ScaleTo::create(0.1f, 0.9f),
         vel::ScaleTo::create(0.1f, 1.0f),
-    }).get());
+    }));
 }
 
-bool hits(const vel::Node* node, vel::Vec2 p) {
-    return node->getBoundingBox().containsPoint(p);
-}
+bool hits(const vel::Node* node, vel::Vec2 p) { return node->getBoundingBox().containsPoint(p); }
 
 }  // namespace
 
-vel::RefPtr<vel::Scene> MainScreen::createScene() {
-    return sceneHolding(vel::create<MainScreen>());
-}
+vel::RefPtr<vel::Scene> MainScreen::createScene() { return sceneHolding(vel::create<MainScreen>()); }
 
 bool MainScreen::init() {
     if (!vel::Layer::init()) return false;
@@ -76,7 +70,7 @@ bool MainScreen::init() {
     playButton_->runAction(vel::RepeatForever::create(vel::Sequence::create({
         vel::ScaleTo::create(0.3f, 1.0f),
         vel::ScaleTo::create(0.2f, 0.9f),
-    })).get());
+    })));
 
     soundButton_ = createSprite(this, soundPicture(), kSoundAt, 0, 1, 1);
     moreAppsButton_ = createSprite(this, kMoreApps.file, kMoreApps.at, 0, 1, 1);
@@ -100,12 +94,10 @@ void MainScreen::titleAction() {
     petals->setDuration(1.0f);
     petals->setPosition(kSparklePath.front());
     addChild(petals.get());
-    petals->runAction(vel::CardinalSplineTo::create(kSparkleSweep, kSparklePath, 1.0f).get());
+    petals->runAction(vel::CardinalSplineTo::create(kSparkleSweep, kSparklePath, 1.0f));
 }
 
-void MainScreen::setTouchRegister() {
-    registerLayerInput(this);
-}
+void MainScreen::setTouchRegister() { registerLayerInput(this); }
 
 bool MainScreen::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     touchLocation_ = convertTouchToNodeSpace(touch);
@@ -127,7 +119,7 @@ bool MainScreen::onTouchesBegan(vel::Touch* touch, vel::Event*) {
         pressBounce(soundButton_);
         switchSound();
     } else if (hits(title_, p) && title_->getNumberOfRunningActions() == 0) {
-        title_->runAction(vel::DelayTime::create(kTitleCooldown).get());
+        title_->runAction(vel::DelayTime::create(kTitleCooldown));
         titleAction();
     }
     return true;
@@ -159,13 +151,11 @@ void MainScreen::onTouchesEnded(vel::Touch* touch, vel::Event*) {
     touchLocation_ = convertTouchToNodeSpace(touch);
 }
 
-void MainScreen::onTouchesCancelled(vel::Touch* touch, vel::Event* event) {
-    onTouchesEnded(touch, event);
-}
+void MainScreen::onTouchesCancelled(vel::Touch* touch, vel::Event* event) { onTouchesEnded(touch, event); }
 
 void MainScreen::onKeyReleased(vel::KeyCode key, vel::Event*) {
     if (key != vel::KeyCode::Back || backdrop_->getNumberOfRunningActions() != 0) return;
-    backdrop_->runAction(vel::DelayTime::create(kBackDebounce).get());
+    backdrop_->runAction(vel::DelayTime::create(kBackDebounce));
     if (getChildByTag(kPopupTag)) {
         removeChildByTag(kPopupTag);
     } else {

@@ -49,17 +49,11 @@ vel::Sprite* createMirroredBackdrop(vel::Node* layer, const std::string& file) {
     return backdrop;
 }
 
-void TapItem() {
-    playOnce("TapItem.mp3");
-}
+void TapItem() { playOnce("TapItem.mp3"); }
 
-void TapButton() {
-    playOnce("TapButton.mp3");
-}
+void TapButton() { playOnce("TapButton.mp3"); }
 
-void playSound(std::string file) {
-    playOnce(file);
-}
+void playSound(std::string file) { playOnce(file); }
 
 void playSFX(std::string file) {
     vel::AudioEngine::getInstance()->stopEffect(SFX);

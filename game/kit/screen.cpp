@@ -6,9 +6,7 @@
 
 namespace game {
 
-vel::Size designArea() {
-    return vel::Director::getInstance()->getWinSize();
-}
+vel::Size designArea() { return vel::Director::getInstance()->getWinSize(); }
 
 bool isLandscape() {
     vel::Size s = designArea();
@@ -19,9 +17,7 @@ vel::Vec2 byOrientation(vel::Vec2 landscape, vel::Vec2 portrait) {
     return isLandscape() ? landscape : portrait;
 }
 
-vel::Vec2 screenCentre() {
-    return byOrientation({512, 384}, {384, 512});
-}
+vel::Vec2 screenCentre() { return byOrientation({512, 384}, {384, 512}); }
 
 void adjustForNarrowScreen(vel::Node* layer) {
     if (!isIphone5 || !layer) return;

@@ -96,8 +96,9 @@ TEST(Launch, RunsItsStepsInOrder) {
         EXPECT_TRUE(audio->musicLoops());
         EXPECT_DOUBLE_EQ(w.h.director().getAnimationInterval(), 1.0 / 60.0);
         vel::ContextAttributes a = vel::Application::getContextAttributes();
-        EXPECT_EQ((std::vector<int>{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.multisamplingCount}),
-                  (std::vector<int>{8, 8, 8, 8, 24, 8, 0}));
+        EXPECT_EQ(
+            (std::vector<int>{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.multisamplingCount}),
+            (std::vector<int>{8, 8, 8, 8, 24, 8, 0}));
         auto* loading = w.layer<game::LoadingScreen>();
         ASSERT_NE(loading, nullptr);
         EXPECT_EQ(loading->destination(), game::LoadingLayer::kToMainScreen);
@@ -144,11 +145,21 @@ TEST_P(LaunchScreens, DesignSizeAndNarrowFlagFollowTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, LaunchScreens,
     ::testing::Values(
-        ScreenCase{"phone_1080x1920", {1080, 1920}, {768, 1024}, true, "device is iphone or phone", {1, 0.8f}, -102},
-        ScreenCase{"tablet_1536x2048", {1536, 2048}, {768, 1024}, false, "device is ipad or tab", {1, 1}, -50},
-        ScreenCase{"tablet_1200x1920", {1200, 1920}, {768, 1024}, false, "device is ipad or tab", {1, 1}, -50},
-        ScreenCase{"exactly_0_6_600x1000", {600, 1000}, {768, 1024}, false, "device is ipad or tab", {1, 1}, -50},
-        ScreenCase{"landscape_1920x1080", {1920, 1080}, {1024, 768}, true, "device is iphone or phone", {0.8f, 1}, 0}),
+        ScreenCase{
+            "phone_1080x1920", {1080, 1920}, {768, 1024}, true, "device is iphone or phone", {1, 0.8f}, -102},
+        ScreenCase{
+            "tablet_1536x2048", {1536, 2048}, {768, 1024}, false, "device is ipad or tab", {1, 1}, -50},
+        ScreenCase{
+            "tablet_1200x1920", {1200, 1920}, {768, 1024}, false, "device is ipad or tab", {1, 1}, -50},
+        ScreenCase{
+            "exactly_0_6_600x1000", {600, 1000}, {768, 1024}, false, "device is ipad or tab", {1, 1}, -50},
+        ScreenCase{"landscape_1920x1080",
+                   {1920, 1080},
+                   {1024, 768},
+                   true,
+                   "device is iphone or phone",
+                   {0.8f, 1},
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartHook, LogsAndReplacesTheEarlierApplication) {

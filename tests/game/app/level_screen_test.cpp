@@ -28,9 +28,10 @@ struct LevelScreenTest : ::testing::Test {
         next = w.h.find<vel::Sprite>(byPicture("LS_Next.png") && vel::testing::where([](const vel::Node& n) {
                                          return !static_cast<const vel::Sprite&>(n).isFlippedX();
                                      }));
-        previous = w.h.find<vel::Sprite>(byPicture("LS_Next.png") && vel::testing::where([](const vel::Node& n) {
-                                             return static_cast<const vel::Sprite&>(n).isFlippedX();
-                                         }));
+        previous =
+            w.h.find<vel::Sprite>(byPicture("LS_Next.png") && vel::testing::where([](const vel::Node& n) {
+                                      return static_cast<const vel::Sprite&>(n).isFlippedX();
+                                  }));
         home = w.h.find<vel::Sprite>(byPicture("setting_Home.png"));
     }
     std::string preview() const {

@@ -61,12 +61,13 @@ TEST_P(LoadingWithoutAd, LeavesAboutThreeSecondsAfterBuildWithTheBanner) {
     EXPECT_EQ(calls, std::vector<std::string>{"showBannerAd"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoadingWithoutAd,
-    ::testing::Values(PlainCase{"first_screen", 0, false, PlainCase::Online, "MainScreen"},
-                      PlainCase{"offline", 10, true, PlainCase::Offline, "LevelScreen"},
-                      PlainCase{"no_connectivity_class", 10, true, PlainCase::NoConnectivityClass, "LevelScreen"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingWithoutAd,
+                         ::testing::Values(PlainCase{"first_screen", 0, false, PlainCase::Online,
+                                                     "MainScreen"},
+                                           PlainCase{"offline", 10, true, PlainCase::Offline, "LevelScreen"},
+                                           PlainCase{"no_connectivity_class", 10, true,
+                                                     PlainCase::NoConnectivityClass, "LevelScreen"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadingScreen, ShowsAnAdvertisementOnceTheHostHasOne) {
     GameWorld w;
@@ -118,7 +119,8 @@ TEST(LoadingVideo, OfflineExplainsAsksForAVideoForLaterAndPopsBack) {
     ASSERT_EQ(w.h.alerts().size(), 1u);
     EXPECT_EQ(w.h.alerts()[0].first, "Whoops!");
     EXPECT_EQ(w.h.alerts()[0].second, "SLOW or NO INTERNET\nPlease check your connection and Try again...");
-    EXPECT_EQ(w.hostMethods(), (std::vector<std::string>{"isConnectedToInternet", "requestNewRewardedVideo"}));
+    EXPECT_EQ(w.hostMethods(),
+              (std::vector<std::string>{"isConnectedToInternet", "requestNewRewardedVideo"}));
     EXPECT_FALSE(game::BridgeClass::checkRewardedVideoCompleted());
 
     w.h.advance(2.95);

@@ -32,7 +32,8 @@ struct MainScreenTest : ::testing::Test {
     // Flower bursts the title sparkle added so far.
     int sparkles() const {
         int n = 0;
-        for (const auto& c : screen->getChildren()) n += dynamic_cast<vel::ParticleSystem*>(c.get()) != nullptr;
+        for (const auto& c : screen->getChildren())
+            n += dynamic_cast<vel::ParticleSystem*>(c.get()) != nullptr;
         return n;
     }
     bool popupOpen() const { return screen->getChildByTag(game::MainScreen::kPopupTag) != nullptr; }

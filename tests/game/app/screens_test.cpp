@@ -32,9 +32,7 @@ std::size_t colourCount(const vel::Texture2D& frame) {
     return colours.size();
 }
 
-uint32_t brightness(uint32_t argb) {
-    return ((argb >> 16) & 0xff) + ((argb >> 8) & 0xff) + (argb & 0xff);
-}
+uint32_t brightness(uint32_t argb) { return ((argb >> 16) & 0xff) + ((argb >> 8) & 0xff) + (argb & 0xff); }
 
 struct Shot {
     const char* name;

@@ -28,7 +28,8 @@ protected:
 
     std::vector<std::string> effectFiles() const {
         std::vector<std::string> files;
-        for (const vel::AudioCall& c : h_.audio().callsOf(vel::AudioCall::Op::PlayEffect)) files.push_back(c.file);
+        for (const vel::AudioCall& c : h_.audio().callsOf(vel::AudioCall::Op::PlayEffect))
+            files.push_back(c.file);
         return files;
     }
 
@@ -150,9 +151,10 @@ TEST_P(Bursts, SparkleBurstSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Bursts,
-    ::testing::Values(BurstCase{"large_portrait", {768, 1024}, true, {100, 100}, {384, 512}, 100, {500, 800}, 2.0f},
-                      BurstCase{"large_landscape", {1024, 768}, true, {100, 100}, {512, 384}, 100, {500, 800}, 2.0f},
-                      BurstCase{"small", {768, 1024}, false, {100, 100}, {100, 100}, 50, {100, 100}, 0.3f}),
+    ::testing::Values(
+        BurstCase{"large_portrait", {768, 1024}, true, {100, 100}, {384, 512}, 100, {500, 800}, 2.0f},
+        BurstCase{"large_landscape", {1024, 768}, true, {100, 100}, {512, 384}, 100, {500, 800}, 2.0f},
+        BurstCase{"small", {768, 1024}, false, {100, 100}, {100, 100}, 50, {100, 100}, 0.3f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneHelpers, SmallBurstsPickEitherSparkleSound) {
