@@ -71,11 +71,15 @@ TEST(Director, FadeDrawsTheOutgoingThenTheIncomingSceneUnderAColour) {
     const Step steps[] = {{15, {255, 0, 0, 255}, 128}, {15, {0, 0, 255, 255}, 255}, {15, {0, 0, 255, 255}, 128}};
     for (const Step& s : steps) {
         h.advanceFrames(s.frames);
-        h.renderFrame();
+        const Texture2D& frame = h.renderFrame();
         const auto& cmds = h.director().getDrawList().commands();
         ASSERT_EQ(cmds.size(), 2u);
         EXPECT_EQ(cmds[0].color, s.scene);
         EXPECT_NEAR(cmds[1].color.a, s.cover, 1);
+        // On screen: the scene's colour darkened by the cover.
+        uint32_t px = frame.argb()[1000];
+        int expected = (255 - s.cover) * std::max(s.scene.r, s.scene.b) / 255;
+        EXPECT_NEAR(int(std::max((px >> 16) & 0xff, px & 0xff)), expected, 2);
     }
     h.advanceFrames(15);
     h.renderFrame();

@@ -9,6 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
+#include "engine/storage/settings.h"
 #include "engine/testing/harness.h"
 
 namespace vel {
@@ -30,6 +31,16 @@ TEST(Harness, EachHarnessHasItsOwnEmptyWritableDirectory) {
     Harness h({768, 1024});
     EXPECT_NE(h.writablePath(), first);
     EXPECT_TRUE(std::filesystem::is_empty(h.writablePath()));
+}
+
+TEST(Harness, SettingsDoNotLeakFromOneTestToTheNext) {
+    {
+        Harness h({768, 1024});
+        Settings::getInstance()->setInt("videoMakeup_5", 1);
+        EXPECT_TRUE(Settings::getInstance()->flush());
+    }
+    Harness h({768, 1024});
+    EXPECT_EQ(Settings::getInstance()->getInt("videoMakeup_5", 0), 0);
 }
 
 TEST(Harness, FindersByTagPictureTypeAndPredicate) {
