@@ -23,18 +23,36 @@ bool penIsSane(const PlacedGlyph& g) {
            std::fabs(g.baseline) < kFar;
 }
 
-// Runs one box filter of width 2r+1 over count samples spaced by stride.
-void boxPass(uint8_t* data, int count, int stride, int r, std::vector<uint8_t>& scratch) {
-    scratch.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i) scratch[std::size_t(i)] = data[std::ptrdiff_t(i) * stride];
+// One box filter of width 2r+1 along a row. The copy is padded with r zeros on each side so
+// the running sum needs no edge tests.
+void boxRow(uint8_t* row, int count, int r, std::vector<uint8_t>& scratch) {
+    scratch.assign(std::size_t(count) + 2 * std::size_t(r) + 1, 0);
+    uint8_t* padded = scratch.data();
+    std::copy_n(row, count, padded + r);
     const int window = 2 * r + 1;
     int sum = 0;
-    for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < count) ? scratch[std::size_t(i)] : 0;
+    for (int i = 0; i < window; ++i) sum += padded[i];
     for (int i = 0; i < count; ++i) {
-        data[std::ptrdiff_t(i) * stride] = uint8_t((sum + window / 2) / window);
-        int out = i - r, in = i + r + 1;
-        if (out >= 0) sum -= scratch[std::size_t(out)];
-        if (in < count) sum += scratch[std::size_t(in)];
+        row[i] = uint8_t((sum + window / 2) / window);
+        sum += padded[i + window] - padded[i];
+    }
+}
+
+// The same down the columns, a whole row at a time so memory is read in order.
+void boxColumns(uint8_t* pixels, int w, int h, int r, std::vector<uint8_t>& scratch, std::vector<int>& sums) {
+    scratch.assign(pixels, pixels + std::size_t(w) * h);
+    sums.assign(std::size_t(w), 0);
+    auto row = [&](int y) { return scratch.data() + std::size_t(y) * w; };
+    for (int y = 0; y <= std::min(r, h - 1); ++y)
+        for (int x = 0; x < w; ++x) sums[std::size_t(x)] += row(y)[x];
+    const int window = 2 * r + 1;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = pixels + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = uint8_t((sums[std::size_t(x)] + window / 2) / window);
+        if (y + r + 1 < h)
+            for (int x = 0; x < w; ++x) sums[std::size_t(x)] += row(y + r + 1)[x];
+        if (y - r >= 0)
+            for (int x = 0; x < w; ++x) sums[std::size_t(x)] -= row(y - r)[x];
     }
 }
 
@@ -92,9 +110,10 @@ void blurMask(AlphaMask& mask, int radius) {
     // Three passes of a third of the radius each spread about as far as one of the full radius.
     int r = std::max(1, (radius + 2) / 3);
     std::vector<uint8_t> scratch;
+    std::vector<int> sums;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) boxPass(mask.pixels.data() + std::size_t(y) * w, w, 1, r, scratch);
-        for (int x = 0; x < w; ++x) boxPass(mask.pixels.data() + x, h, w, r, scratch);
+        for (int y = 0; y < h; ++y) boxRow(mask.pixels.data() + std::size_t(y) * w, w, r, scratch);
+        boxColumns(mask.pixels.data(), w, h, r, scratch, sums);
     }
 }
 
