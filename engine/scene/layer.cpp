@@ -6,7 +6,10 @@ namespace vel {
 
 RefPtr<Layer> Layer::create() { return vel::create<Layer>(); }
 
-Layer::Layer() { setIgnoreAnchorPointForPosition(true); }
+Layer::Layer() {
+    setIgnoreAnchorPointForPosition(true);
+    setContentSize(designSize());
+}
 
 bool Layer::init() {
     setContentSize(designSize());
@@ -34,7 +37,8 @@ bool LayerColor::initWithColor(Color4B color, float width, float height) {
 }
 
 void LayerColor::draw(RenderContext& ctx, const AffineTransform& nodeToTarget) {
-    if (!ctx.list || getOpacity() == 0 || !isInTarget(ctx, nodeToTarget)) return;
+    if (!ctx.list || !isInTarget(ctx, nodeToTarget)) return;
+    if (getOpacity() == 0 && blendKeepsTargetUnderTransparent(blend_)) return;
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::SolidQuad;
     cmd.transform = nodeToTarget;

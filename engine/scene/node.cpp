@@ -101,6 +101,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (z == localZ_) return;
     if (parent_) {
         parent_->reorderChild(this, z);
     } else {

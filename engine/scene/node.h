@@ -230,6 +230,13 @@ private:
     mutable AffineTransform transform_;
 };
 
+// Whether drawing a fully transparent source leaves the target as it was: true for the usual
+// blends, false for those that scale the target by the source (a mask, a clear).
+inline bool blendKeepsTargetUnderTransparent(BlendFunc b) {
+    return b.dst == BlendFactor::One || b.dst == BlendFactor::OneMinusSrcAlpha ||
+           b.dst == BlendFactor::OneMinusSrcColor;
+}
+
 // Creates T, runs init() and returns it, or null when init() fails.
 template <class T, class... Args>
 RefPtr<T> create(Args&&... args) {

@@ -14,7 +14,10 @@ void setDesignSize(Size size) { designSizeSlot() = size; }
 
 RefPtr<Scene> Scene::create() { return vel::create<Scene>(); }
 
-Scene::Scene() { setIgnoreAnchorPointForPosition(true); }
+Scene::Scene() {
+    setIgnoreAnchorPointForPosition(true);
+    setContentSize(designSize());
+}
 
 bool Scene::init() {
     setContentSize(designSize());

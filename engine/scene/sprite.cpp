@@ -47,7 +47,8 @@ void Sprite::setTextureRect(const Rect& texelRect) {
 NodeContent Sprite::getContent() const { return {NodeContent::Kind::Picture, pictureName_}; }
 
 void Sprite::draw(RenderContext& ctx, const AffineTransform& nodeToTarget) {
-    if (!texture_ || !ctx.list || getOpacity() == 0) return;
+    if (!texture_ || !ctx.list) return;
+    if (getOpacity() == 0 && blendKeepsTargetUnderTransparent(blend_)) return;
     if (!isInTarget(ctx, nodeToTarget)) return;
     Size size = getContentSize();
     // Flips mirror the quad inside the node's content box.

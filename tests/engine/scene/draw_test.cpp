@@ -109,6 +109,13 @@ TEST_F(Draw, TransparentSpritesAndColourLayers) {
     EXPECT_EQ(c.quadSize, Size(768, 1024));
 }
 
+TEST_F(Draw, TransparentSpriteStillDrawsWhenItsBlendClearsTheTarget) {
+    auto mask = sprite(root, 0);
+    mask->setBlendFunc({BlendFactor::DstAlpha, BlendFactor::Zero});
+    drawn();
+    EXPECT_EQ(list.size(), 1u);
+}
+
 TEST_F(Draw, TextureRectSetsTheContentSize) {
     auto s = Sprite::createWithTexture(texture.get(), {2, 1, 4, 2});
     EXPECT_EQ(s->getContentSize(), Size(4, 2));
