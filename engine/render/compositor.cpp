@@ -64,7 +64,7 @@ bool Compositor::execute(const DrawList& list, Texture2D& target, bool clearFirs
     uint32_t* px = target.argb();
     if (clearFirst) std::fill_n(px, std::size_t(target.width()) * target.height(), detail::premultiply(clearColor));
     const detail::RasterTarget rt{px, target.width(), target.height()};
-    const detail::SpanKernel kernel = scalarOnly_ ? detail::drawSpanScalar : detail::drawSpanSimd;
+    const detail::SpanKernel kernel = scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd;
     for (const DrawCommand& c : list.commands()) detail::rasterize(c, rt, kernel);
     target.markChanged();
 

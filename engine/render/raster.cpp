@@ -131,6 +131,10 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
 
     const RowBounds bounds = boundsOf(px, py);
+    // Spans go to the kernel in batches: one dispatch per batch, not per row.
+    constexpr int kBatch = 256;
+    Span batch[kBatch];
+    int count = 0;
     int y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
     int y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
     for (int y = y0; y < y1; ++y) {
@@ -147,16 +151,21 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
         int n = xe - xs;
         if (n <= 0) continue;
         uint32_t* dst = target.pixels + std::size_t(y) * target.width + xs;
+        if (count == kBatch) {
+            kernel(p, batch, count);
+            count = 0;
+        }
         if (p.source == SpanSource::Solid) {
-            kernel(p, dst, n, 0, 0);
+            batch[count++] = {dst, n, 0, 0};
             continue;
         }
         const double cx = xs + 0.5;
         double tu = (inv.a * cx + inv.c * yc + inv.tx - 0.5) * 65536.0;
         double tv = (inv.b * cx + inv.d * yc + inv.ty - 0.5) * 65536.0;
         if (!fitsFixed(tu, p.du, n) || !fitsFixed(tv, p.dv, n)) continue;
-        kernel(p, dst, n, toFixed(tu), toFixed(tv));
+        batch[count++] = {dst, n, toFixed(tu), toFixed(tv)};
     }
+    if (count > 0) kernel(p, batch, count);
 }
 
 }  // namespace vel::detail

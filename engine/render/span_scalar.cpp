@@ -82,6 +82,10 @@ void drawSpanScalar(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_
     }
 }
 
+void drawSpansScalar(const SpanParams& p, const Span* spans, int count) {
+    for (int i = 0; i < count; ++i) drawSpanScalar(p, spans[i].dst, spans[i].n, spans[i].u, spans[i].v);
+}
+
 BlendMode blendModeFor(BlendFunc f) {
     using F = BlendFactor;
     if (f == BlendFunc{F::One, F::OneMinusSrcAlpha}) return BlendMode::PremultipliedOver;

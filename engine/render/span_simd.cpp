@@ -6,7 +6,6 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include <cstring>
 
 #include "engine/render/internal/span.h"
 
@@ -15,7 +14,7 @@ namespace vel::detail::HWY_NAMESPACE {
 
 #if HWY_TARGET == HWY_SCALAR
 // One-lane vectors cannot hold channel pairs; the scalar twin is this target's kernel.
-void DrawSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) { drawSpanScalar(p, dst, n, u, v); }
+void DrawSpans(const SpanParams& p, const Span* spans, int count) { drawSpansScalar(p, spans, count); }
 #else
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -174,10 +173,10 @@ HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* 
     }
 }
 
-// Any step, ARGB with a clamp window of at least 2x2: one 16-byte load per pixel from the
-// neighbour quads instead of four gathers. The footprint start is clamped to the window so
-// all four texels lie inside it; weights of 0 or 256 reproduce the per-texel clamp of span.h
-// exactly.
+// Any step, ARGB: one 16-byte load per pixel from the neighbour quads instead of four
+// gathers. The footprint starts at the clamped texel; where the second texel would be
+// clamped onto the first, its weight is 0, which reproduces the per-texel clamp of span.h
+// exactly (the neighbour read there may lie outside the window but weighs nothing).
 class QuadSampler {
 public:
     QuadSampler(const SpanParams& p, int32_t u, int32_t v) : p_(p) {
@@ -197,8 +196,8 @@ public:
         const V32 k255 = hn::Set(d, 255u);
         V32 fx = clampWeight(ix, hn::And(hn::ShiftRight<8>(uu_), k255), p_.minX, p_.maxX);
         V32 fy = clampWeight(iy, hn::And(hn::ShiftRight<8>(vv_), k255), p_.minY, p_.maxY);
-        VI x0 = hn::Min(hn::Max(ix, hn::Set(di, p_.minX)), hn::Set(di, p_.maxX - 1));
-        VI y0 = hn::Min(hn::Max(iy, hn::Set(di, p_.minY)), hn::Set(di, p_.maxY - 1));
+        VI x0 = hn::Min(hn::Max(ix, hn::Set(di, p_.minX)), hn::Set(di, p_.maxX));
+        VI y0 = hn::Min(hn::Max(iy, hn::Set(di, p_.minY)), hn::Set(di, p_.maxY));
         VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(y0, hn::Set(di, p_.stride)), x0));
         uu_ = hn::Add(uu_, incU_);
         vv_ = hn::Add(vv_, incV_);
@@ -212,27 +211,18 @@ public:
         auto t2 = hn::BitCast(d64, hn::InterleaveLower(d, c, e)), t3 = hn::BitCast(d64, hn::InterleaveUpper(d, c, e));
         V32 p00 = hn::BitCast(d, hn::InterleaveLower(d64, t0, t2)), p10 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t2));
         V32 p01 = hn::BitCast(d, hn::InterleaveLower(d64, t1, t3)), p11 = hn::BitCast(d, hn::InterleaveUpper(d64, t1, t3));
-        return bilinear(p00, p10, p01, p11, weights32(fx, fy));
+        return bilinear(p00, p10, p01, p11, weights(weightPairs(fx), weightPairs(fy)));
     }
 
-    static bool usable(const SpanParams& p) { return p.quads && p.maxX > p.minX && p.maxY > p.minY; }
+    static bool usable(const SpanParams& p) { return p.quads != nullptr; }
 
 private:
-    // Below the window the footprint starts at its first texel with weight 0; past its last
-    // texel the footprint ends there with weight 256.
+    // Outside [lo, hi - 1] both texels of the footprint clamp to one: its neighbour weighs 0.
     static V32 clampWeight(VI i, V32 f, int lo, int hi) {
         const D32 d;
         const DI di;
-        V32 w = hn::IfThenZeroElse(hn::RebindMask(d, hn::Lt(i, hn::Set(di, lo))), f);
-        return hn::IfThenElse(hn::RebindMask(d, hn::Gt(i, hn::Set(di, hi - 1))), hn::Set(d, 256u), w);
-    }
-
-    // span.h's weights from factors up to 256, computed in 32-bit lanes.
-    static Weights weights32(V32 fx, V32 fy) {
-        const D32 d;
-        V32 w11 = hn::ShiftRight<8>(hn::Add(hn::Mul(fx, fy), hn::Set(d, 128u)));
-        V32 w00 = hn::Sub(hn::Add(hn::Set(d, 256u), w11), hn::Add(fx, fy));
-        return {weightPairs(w00), weightPairs(hn::Sub(fx, w11)), weightPairs(hn::Sub(fy, w11)), weightPairs(w11)};
+        auto outside = hn::Or(hn::Lt(i, hn::Set(di, lo)), hn::Gt(i, hn::Set(di, hi - 1)));
+        return hn::IfThenZeroElse(hn::RebindMask(d, outside), f);
     }
 
     const SpanParams& p_;
@@ -316,9 +306,9 @@ void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler sampler) {
     if (i < n) {
         // The tail goes through a whole-vector buffer: no read or write past the span.
         alignas(64) uint32_t buf[HWY_MAX_BYTES / sizeof(uint32_t)] = {};
-        std::memcpy(buf, dst + i, sizeof(uint32_t) * size_t(n - i));
+        for (int k = i; k < n; ++k) buf[k - i] = dst[k];
         processVector<M>(sampler, modulate, m, buf);
-        std::memcpy(dst + i, buf, sizeof(uint32_t) * size_t(n - i));
+        for (int k = i; k < n; ++k) dst[k] = buf[k - i];
     }
 }
 
@@ -349,16 +339,21 @@ void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
     gatherSpan<M>(p, dst + a + run, n - a - run, int32_t(u + int64_t(a + run) * 65536), v);
 }
 
-void DrawSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
+template <BlendMode M>
+void drawModeSpans(const SpanParams& p, const Span* spans, int count) {
+    for (int i = 0; i < count; ++i) drawMode<M>(p, spans[i].dst, spans[i].n, spans[i].u, spans[i].v);
+}
+
+void DrawSpans(const SpanParams& p, const Span* spans, int count) {
     switch (p.mode) {
-        case BlendMode::PremultipliedOver: return drawMode<BlendMode::PremultipliedOver>(p, dst, n, u, v);
-        case BlendMode::AlphaOver: return drawMode<BlendMode::AlphaOver>(p, dst, n, u, v);
-        case BlendMode::Additive: return drawMode<BlendMode::Additive>(p, dst, n, u, v);
-        case BlendMode::Add: return drawMode<BlendMode::Add>(p, dst, n, u, v);
-        case BlendMode::Erase: return drawMode<BlendMode::Erase>(p, dst, n, u, v);
-        case BlendMode::DstAlphaMask: return drawMode<BlendMode::DstAlphaMask>(p, dst, n, u, v);
-        case BlendMode::Copy: return drawMode<BlendMode::Copy>(p, dst, n, u, v);
-        case BlendMode::General: return drawSpanScalar(p, dst, n, u, v);
+        case BlendMode::PremultipliedOver: return drawModeSpans<BlendMode::PremultipliedOver>(p, spans, count);
+        case BlendMode::AlphaOver: return drawModeSpans<BlendMode::AlphaOver>(p, spans, count);
+        case BlendMode::Additive: return drawModeSpans<BlendMode::Additive>(p, spans, count);
+        case BlendMode::Add: return drawModeSpans<BlendMode::Add>(p, spans, count);
+        case BlendMode::Erase: return drawModeSpans<BlendMode::Erase>(p, spans, count);
+        case BlendMode::DstAlphaMask: return drawModeSpans<BlendMode::DstAlphaMask>(p, spans, count);
+        case BlendMode::Copy: return drawModeSpans<BlendMode::Copy>(p, spans, count);
+        case BlendMode::General: return drawSpansScalar(p, spans, count);
     }
 }
 #endif  // HWY_TARGET == HWY_SCALAR
@@ -369,10 +364,10 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace vel::detail {
 
-HWY_EXPORT(DrawSpan);
+HWY_EXPORT(DrawSpans);
 
-void drawSpanSimd(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
-    HWY_DYNAMIC_DISPATCH(DrawSpan)(p, dst, n, u, v);
+void drawSpansSimd(const SpanParams& p, const Span* spans, int count) {
+    HWY_DYNAMIC_DISPATCH(DrawSpans)(p, spans, count);
 }
 
 }  // namespace vel::detail

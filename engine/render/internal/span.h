@@ -50,11 +50,20 @@ struct SpanParams {
     uint32_t color = 0xFFFFFFFFu;  // premultiplied ARGB vertex colour
 };
 
-// Draws n pixels at dst; the first samples at (u, v), the i-th at (u + i*du, v + i*dv).
-using SpanKernel = void (*)(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v);
+// n pixels at dst; the first samples at (u, v), the i-th at (u + i*du, v + i*dv).
+struct Span {
+    uint32_t* dst;
+    int n;
+    int32_t u, v;
+};
 
+// Draws a batch of spans of one command.
+using SpanKernel = void (*)(const SpanParams& p, const Span* spans, int count);
+
+void drawSpansScalar(const SpanParams& p, const Span* spans, int count);
+void drawSpansSimd(const SpanParams& p, const Span* spans, int count);
+// One span on the scalar path (also the SIMD kernel's path for the General mode).
 void drawSpanScalar(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v);
-void drawSpanSimd(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v);
 
 // ---- scalar reference arithmetic ----
 
