@@ -26,7 +26,11 @@ std::string num(float v) {
     return s;
 }
 
-std::string pair(float a, float b) { return "(" + num(a) + "," + num(b) + ")"; }
+std::string pair(float a, float b) {
+    std::string out = "(";
+    out.append(num(a)).append(",").append(num(b)).append(")");
+    return out;
+}
 
 std::string quoted(std::string_view v) {
     std::string out = "\"";
@@ -101,34 +105,38 @@ std::string sceneClassName(const Scene& scene) {
 }
 
 std::string dumpNodeLine(const Node& node) {
-    std::string line = "type=" + typeName(node);
+    // Built with append only: GCC 12 misreports string operator+ chains at -O3.
+    std::string line = "type=";
+    line.append(typeName(node));
     NodeContent content = node.getContent();
-    if (content.kind == NodeContent::Kind::Picture) line += " pic=" + quoted(content.value);
-    if (content.kind == NodeContent::Kind::Text) line += " text=" + quoted(content.value);
+    if (content.kind == NodeContent::Kind::Picture) line.append(" pic=").append(quoted(content.value));
+    if (content.kind == NodeContent::Kind::Text) line.append(" text=").append(quoted(content.value));
     Size size = node.getContentSize();
     Rect box = node.getNodeToWorldTransform().applyRect({0, 0, size.width, size.height});
     Color3B c = node.getColor();
-    line += " tag=" + std::to_string(node.getTag());
-    line += " pos=" + pair(node.getPositionX(), node.getPositionY());
-    line += " size=" + pair(size.width, size.height);
-    line += " box=(" + num(box.origin.x) + "," + num(box.origin.y) + "," + num(box.size.width) + "," +
-            num(box.size.height) + ")";
-    line += " scale=" + pair(node.getScaleX(), node.getScaleY());
-    line += " rot=" + (node.getRotationSkewX() == node.getRotationSkewY()
-                           ? num(node.getRotation())
-                           : pair(node.getRotationSkewX(), node.getRotationSkewY()));
-    line += " opacity=" + std::to_string(node.getOpacity());
-    line += " color=(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
-    line += std::string(" visible=") + (node.isVisible() ? "1" : "0");
-    line += " z=" + std::to_string(node.getLocalZOrder());
-    line += " actions=" + std::to_string(node.getNumberOfRunningActions());
+    line.append(" tag=").append(std::to_string(node.getTag()));
+    line.append(" pos=").append(pair(node.getPositionX(), node.getPositionY()));
+    line.append(" size=").append(pair(size.width, size.height));
+    line.append(" box=(").append(num(box.origin.x)).append(",").append(num(box.origin.y)).append(",");
+    line.append(num(box.size.width)).append(",").append(num(box.size.height)).append(")");
+    line.append(" scale=").append(pair(node.getScaleX(), node.getScaleY()));
+    line.append(" rot=").append(node.getRotationSkewX() == node.getRotationSkewY()
+                                    ? num(node.getRotation())
+                                    : pair(node.getRotationSkewX(), node.getRotationSkewY()));
+    line.append(" opacity=").append(std::to_string(node.getOpacity()));
+    line.append(" color=(").append(std::to_string(c.r)).append(",").append(std::to_string(c.g)).append(",");
+    line.append(std::to_string(c.b)).append(")");
+    line.append(" visible=").append(node.isVisible() ? "1" : "0");
+    line.append(" z=").append(std::to_string(node.getLocalZOrder()));
+    line.append(" actions=").append(std::to_string(node.getNumberOfRunningActions()));
     return line;
 }
 
 std::string dumpScene(const Scene& scene, double time) {
     char head[128];
     std::snprintf(head, sizeof head, " time=%.3f\n", time);
-    std::string out = "scene=" + sceneClassName(scene) + head;
+    std::string out = "scene=";
+    out.append(sceneClassName(scene)).append(head);
     dumpTree(const_cast<Scene&>(scene), 0, out);
     return out;
 }
