@@ -3,6 +3,8 @@
 // definition from standin_activity.cpp.
 #pragma once
 
+#include "game/activities/car/car_decoration.h"
+#include "game/activities/car/car_view.h"
 #include "game/app/standin_activity.h"
 
 namespace game {
@@ -21,7 +23,6 @@ GAME_STANDIN_ACTIVITY(DressupView)
 GAME_STANDIN_ACTIVITY(WeddingView)
 GAME_STANDIN_ACTIVITY(BukeyView)
 GAME_STANDIN_ACTIVITY(Photoshoot)
-GAME_STANDIN_ACTIVITY(CarDecoration)
 
 #undef GAME_STANDIN_ACTIVITY
 

@@ -29,6 +29,7 @@ constexpr SceneClass kScenes[] = {
     {"BukeyView", &BukeyView::createScene},
     {"Photoshoot", &Photoshoot::createScene},
     {"CarDecoration", &CarDecoration::createScene},
+    {"CarView", &CarView::createScene},
     {"LoadingVideo", &videoLoadingScreen, true},
 };
 

@@ -33,7 +33,6 @@ vel::RefPtr<vel::Scene> DressupView::createScene() { return sceneFor<DressupView
 vel::RefPtr<vel::Scene> WeddingView::createScene() { return sceneFor<WeddingView>("WV_Bg.png"); }
 vel::RefPtr<vel::Scene> BukeyView::createScene() { return sceneFor<BukeyView>("BVB_Bg.png"); }
 vel::RefPtr<vel::Scene> Photoshoot::createScene() { return sceneFor<Photoshoot>("PSV_Bg_1.jpg"); }
-vel::RefPtr<vel::Scene> CarDecoration::createScene() { return sceneFor<CarDecoration>("CD_Bg.png"); }
 
 bool StandinActivity::init() {
     if (!vel::Layer::init()) return false;

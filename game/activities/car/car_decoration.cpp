@@ -1,0 +1,100 @@
+#include "game/activities/car/car_decoration.h"
+
+#include "engine/actions/actions.h"
+#include "game/kit/scene_helpers.h"
+#include "game/kit/screen.h"
+
+namespace game {
+namespace {
+
+const FrameParams kFrame{
+    .activity = ActivityId::CarDecoration,
+    .backdrop = "CD_Bg.png",
+    .stepCount = kDecorationKinds,
+};
+
+const vel::Vec2 kBodyAt{384, 533};
+const OrientedPoint kToolAt{{512, 30}, {384, 30}};
+constexpr float kTrailSeconds = 0.4f;
+
+// Where the five sparkle trails of each kind land on the car.
+const vel::Vec2 kTrailEnds[kDecorationKinds][5] = {
+    {{384, 647}, {126, 625}, {236, 632}, {559, 625}, {647, 632}},
+    {{384, 439}, {171, 459}, {88, 487}, {605, 459}, {715, 487}},
+    {{384, 859}, {275, 847}, {83, 770}, {498, 847}, {688, 770}},
+};
+
+PanelLayout toolPanel() {
+    vel::Vec2 at = kToolAt.here();
+    return {
+        .owner = PanelOwner::CarDecoration,
+        .itemPositions = {at, at, at},
+        .itemAnchor = {0.5f, 0.0f},
+        .perPage = 1,
+        .paging = Paging::WrapAround,
+    };
+}
+
+vel::RefPtr<vel::Action> wiggle() {
+    return vel::Sequence::create({
+        vel::RotateTo::create(0.1f, -5),
+        vel::RotateTo::create(0.2f, 5),
+        vel::RotateTo::create(0.1f, 0),
+    });
+}
+
+}  // namespace
+
+vel::RefPtr<vel::Scene> CarDecoration::createScene() {
+    return activityScene<CarDecoration>();
+}
+
+// The panel's positions depend on the orientation, known once the view is set up.
+CarDecoration::CarDecoration() : ActivityFrame(kFrame), panel_(toolPanel()) {}
+
+void CarDecoration::buildContent() {
+    car_ = buildCar(this, kBodyAt);
+    // The balloons belong to the show.
+    car_.part(3)->setVisible(false);
+    car_.part(4)->setVisible(false);
+    createPanel();
+    panel_.restoreUnlocked();
+}
+
+void CarDecoration::createPanel() {
+    panel_.createPanel(this, backdrop());
+}
+
+void CarDecoration::startState() {
+    setPanel();
+}
+
+void CarDecoration::onActivityTouch() {
+    ItemPanel::Tap tap = panel_.tap(touchLocation());
+    if (tap.kind == ItemPanel::Tap::Kind::Item) useTool(tap.item + 1);
+}
+
+void CarDecoration::useTool(int kind) {
+    TapItem();
+    for (vel::Vec2 end : kTrailEnds[kind - 1]) FollowParticle(this, touchLocation(), end, kTrailSeconds);
+    panel_.items()[std::size_t(kind - 1)]->runAction(wiggle().get());
+    applyDecoration(kind);
+}
+
+void CarDecoration::applyDecoration(int kind) {
+    vel::Sprite* decoration = car_.decoration(kind);
+    decoration->setVisible(true);
+    int look = decoration->getTag();
+    if (look >= kCarLooks) {
+        decoration->setVisible(false);
+        look = 0;
+    } else {
+        ++look;
+    }
+    decoration->setTag(look);
+    carMaintain[kind - 1] = look;
+    decoration->setTexture(decorationPicture(kind, look));
+    setDone(kind - 1);
+}
+
+}  // namespace game

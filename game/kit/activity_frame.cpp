@@ -1,0 +1,157 @@
+#include "game/kit/activity_frame.h"
+
+#include "engine/actions/actions.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/runtime/event_listener.h"
+#include "game/app/activities.h"
+#include "game/app/loading_screen.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kHomePicture = "setting_Menu.png";
+constexpr const char* kNextPicture = "setting_Back.png";
+constexpr const char* kRegisterKey = "registerTouch";
+constexpr const char* kDoneShowKey = "viewDone";
+
+struct NextStep {
+    ActivityId from;
+    SceneFactory to;
+};
+
+// Each activity's next button opens the following one; the car show ends the story.
+const NextStep kNextActivity[] = {
+    {ActivityId::hairSalon, &SpaView::createScene},
+    {ActivityId::SpaView, &MakeupView::createScene},
+    {ActivityId::MakeupView, &DressupView::createScene},
+    {ActivityId::DressupView, &WeddingView::createScene},
+    {ActivityId::WeddingView, &BukeyView::createScene},
+    {ActivityId::BukeyView, &Photoshoot::createScene},
+    {ActivityId::Photoshoot, &CarDecoration::createScene},
+    {ActivityId::CarDecoration, &CarView::createScene},
+    {ActivityId::CarView, nullptr},
+};
+
+// The top bar's press: down to 0.9 and back, then the follow-up.
+vel::RefPtr<vel::Action> pressBounce(std::function<void()> then) {
+    return vel::Sequence::create({
+        vel::ScaleTo::create(0.2f, 0.9f),
+        vel::ScaleTo::create(0.2f, 1.0f),
+        vel::CallFunc::create(std::move(then)),
+    });
+}
+
+vel::RefPtr<vel::Action> pulseForever() {
+    return vel::RepeatForever::create(vel::Sequence::create({
+        vel::ScaleTo::create(0.3f, 0.9f),
+        vel::ScaleTo::create(0.3f, 1.0f),
+    }).get());
+}
+
+}  // namespace
+
+SceneFactory nextActivity(ActivityId from) {
+    for (const NextStep& step : kNextActivity) {
+        if (step.from == from) return step.to;
+    }
+    return nullptr;
+}
+
+bool ActivityFrame::init() {
+    if (!vel::Layer::init()) return false;
+    adjustForNarrowScreen(this);
+    backdrop_ = createMirroredBackdrop(this, params_.backdrop);
+    buildContent();
+    buildTopBar();
+    done_.fill(0);
+    startState();
+    scheduleOnce([this](float) { registerTouch(); }, params_.inputAfter, kRegisterKey);
+    return true;
+}
+
+void ActivityFrame::buildTopBar() {
+    homeButton_ = createSprite(this, kHomePicture, kHomeButtonAt.here(), unsigned(params_.topBarZ), 1, 1);
+    nextButton_ = createSprite(this, kNextPicture, params_.nextAt.here(), unsigned(params_.topBarZ), 1, 1);
+    if (!params_.nextShown) nextButton_->setScale(0);
+}
+
+void ActivityFrame::registerTouch() {
+    // Once only: a second registration would hear every touch twice.
+    if (isInputLive()) return;
+    listeners_ = registerLayerInput(this);
+}
+
+void ActivityFrame::storeTouch(vel::Touch* touch) {
+    touchLocation_ = convertTouchToNodeSpace(touch);
+}
+
+bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
+    storeTouch(touch);
+    if (isLeaving()) return true;
+    if (homeButton_->getBoundingBox().containsPoint(touchLocation_)) {
+        leaveThrough(homeButton_, &ActivityFrame::levelScreen);
+    } else if (nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
+        leaveThrough(nextButton_, &ActivityFrame::nextScene);
+    }
+    if (backdrop_->getNumberOfRunningActions() == 0) onActivityTouch();
+    return true;
+}
+
+void ActivityFrame::leaveThrough(vel::Sprite* button, vel::RefPtr<vel::Scene> (ActivityFrame::*destination)()) {
+    TapButton();
+    homeButton_->setOpacity(kBusy);
+    button->runAction(pressBounce([this, destination] { fadeToScene((this->*destination)().get()); }).get());
+}
+
+void ActivityFrame::onTouchesMoved(vel::Touch* touch, vel::Event*) {
+    storeTouch(touch);
+    if (!heldTool_ || !heldTool_->getParent()) return;
+    vel::Vec2 world = convertToWorldSpace(touchLocation_);
+    heldTool_->setPosition(heldTool_->getParent()->convertToNodeSpace(world));
+}
+
+void ActivityFrame::onTouchesEnded(vel::Touch* touch, vel::Event*) {
+    storeTouch(touch);
+    if (heldTool_ && heldTool_->getParent()) {
+        touchLocation_ = heldTool_->getParent()->convertToNodeSpace(convertToWorldSpace(touchLocation_));
+    }
+}
+
+void ActivityFrame::onKeyReleased(vel::KeyCode key, vel::Event*) {
+    if (key != vel::KeyCode::Back) return;
+    // Both off at once, so a second press cannot leave twice.
+    listeners_.touches->setEnabled(false);
+    listeners_.keys->setEnabled(false);
+    vel::AudioEngine::getInstance()->stopAllEffects();
+    fadeToScene(levelScreen().get());
+}
+
+void ActivityFrame::setDone(int index) {
+    if (index < 0 || index >= kDoneFlags) return;
+    done_[std::size_t(index)] = 1;
+    checkViewDone();
+}
+
+void ActivityFrame::checkViewDone() {
+    if (params_.stepCount <= 0) return;
+    int sum = 0;
+    for (uint8_t flag : done_) sum += flag;
+    if (sum != params_.stepCount) return;
+    // The last flag latches the done state so the sum cannot come back to N.
+    done_[kDoneFlags - 1] = 1;
+    scheduleOnce([this](float) {
+        setParticle(this, screenCentre(), true);
+        nextButton_->runAction(pulseForever().get());
+    }, kDoneShowDelay, kDoneShowKey);
+}
+
+vel::RefPtr<vel::Scene> ActivityFrame::nextScene() {
+    SceneFactory next = nextActivity(params_.activity);
+    return next ? next() : nullptr;
+}
+
+vel::RefPtr<vel::Scene> ActivityFrame::levelScreen() {
+    return LoadingScreen::createScene(LoadingLayer::kToLevelScreen, true);
+}
+
+}  // namespace game

@@ -1,0 +1,133 @@
+// The frame every activity scene is built on: build order, the top bar with its home and
+// next buttons, input that goes live after a short gate, the busy mark while the scene leaves,
+// the back key, the done flags that bring up the next button, and where each activity leads.
+// An activity derives from ActivityFrame, passes its FrameParams and fills in the hooks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/runtime/event.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
+#include "game/kit/input.h"
+#include "game/kit/scene_helpers.h"
+#include "game/kit/screen.h"
+
+namespace game {
+
+// Every scene built on the frame; the order is the story's.
+enum class ActivityId {
+    hairSalon,
+    SpaView,
+    MakeupView,
+    DressupView,
+    WeddingView,
+    BukeyView,
+    Photoshoot,
+    CarDecoration,
+    CarView,
+};
+
+using SceneFactory = vel::RefPtr<vel::Scene> (*)();
+// The scene an activity's next button opens; null for the car show, whose next button never
+// comes up.
+SceneFactory nextActivity(ActivityId from);
+
+// Nodes a scene addresses by index. Each holds a reference while listed, so the scene's
+// destructor releases them.
+using NodeList = std::vector<vel::RefPtr<vel::Sprite>>;
+
+inline constexpr OrientedPoint kHomeButtonAt{{55, 713}, {55, 969}};
+inline constexpr OrientedPoint kNextButtonAt{{969, 713}, {713, 969}};
+
+// What differs between the activities' frames.
+struct FrameParams {
+    ActivityId activity;
+    const char* backdrop;
+    // Finished steps that bring up the next button; 0 for a scene without a done check.
+    int stepCount = 0;
+    int topBarZ = 100;
+    float inputAfter = 2.0f;
+    OrientedPoint nextAt = kNextButtonAt;
+    // Shown from the start instead of waiting for the done check.
+    bool nextShown = false;
+};
+
+class ActivityFrame : public vel::Layer {
+public:
+    static constexpr int kDoneFlags = 20;
+    // The home button's opacity: input accepted, or leaving.
+    static constexpr uint8_t kAccepting = 255;
+    static constexpr uint8_t kBusy = 254;
+    // Delay from the step that finishes the activity to its celebration.
+    static constexpr float kDoneShowDelay = 2.0f;
+
+    // Builds in the fixed order; the activity's parts come from the hooks below.
+    bool init() final;
+
+    // Input goes live: both listeners, bound to this layer.
+    void registerTouch();
+    // Counts the done flags; on reaching the step count, once, shows the next button 2 s later
+    // with the large sparkle.
+    void checkViewDone();
+
+    virtual bool onTouchesBegan(vel::Touch* touch, vel::Event* event);
+    virtual void onTouchesMoved(vel::Touch* touch, vel::Event* event);
+    virtual void onTouchesEnded(vel::Touch* touch, vel::Event* event);
+    void onTouchesCancelled(vel::Touch* touch, vel::Event* event) { onTouchesEnded(touch, event); }
+    virtual void onKeyReleased(vel::KeyCode key, vel::Event* event);
+
+    const FrameParams& params() const { return params_; }
+    vel::Sprite* backdrop() const { return backdrop_; }
+    vel::Sprite* homeButton() const { return homeButton_; }
+    vel::Sprite* nextButton() const { return nextButton_; }
+    bool isLeaving() const { return homeButton_ && homeButton_->getOpacity() != kAccepting; }
+    bool isInputLive() const { return listeners_.touches != nullptr; }
+    const std::array<uint8_t, kDoneFlags>& doneFlags() const { return done_; }
+
+protected:
+    explicit ActivityFrame(FrameParams params) : params_(params) {}
+
+    // The activity's own content (figure, tools, panel and its restored unlocks).
+    virtual void buildContent() {}
+    // The activity's starting state, after the top bar (panel page, timers of its own).
+    virtual void startState() {}
+    // A touch that began while the backdrop is idle: the panel and the tools. touchLocation()
+    // holds the point in this layer's coordinates.
+    virtual void onActivityTouch() {}
+    // Where the next button leads; the table's entry unless an activity decides otherwise.
+    virtual vel::RefPtr<vel::Scene> nextScene();
+
+    // Marks step `index` finished and runs the done check.
+    void setDone(int index);
+    vel::Vec2 touchLocation() const { return touchLocation_; }
+    vel::Node* heldTool() const { return heldTool_; }
+    void setHeldTool(vel::Node* tool) { heldTool_ = tool; }
+
+private:
+    void buildTopBar();
+    void leaveThrough(vel::Sprite* button, vel::RefPtr<vel::Scene> (ActivityFrame::*destination)());
+    vel::RefPtr<vel::Scene> levelScreen();
+    void storeTouch(vel::Touch* touch);
+
+    FrameParams params_;
+    LayerListeners listeners_;
+    vel::Vec2 touchLocation_;
+    vel::Node* heldTool_ = nullptr;
+    vel::Sprite* backdrop_ = nullptr;
+    vel::Sprite* homeButton_ = nullptr;
+    vel::Sprite* nextButton_ = nullptr;
+    std::array<uint8_t, kDoneFlags> done_{};
+};
+
+// A scene holding one freshly built layer of activity class A.
+template <class A>
+vel::RefPtr<vel::Scene> activityScene() {
+    return sceneHolding(vel::create<A>());
+}
+
+}  // namespace game

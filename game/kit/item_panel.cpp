@@ -1,0 +1,201 @@
+#include "game/kit/item_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "engine/actions/actions.h"
+#include "engine/runtime/director.h"
+#include "engine/storage/settings.h"
+#include "game/app/loading_screen.h"
+#include "game/bridge/bridge_class.h"
+#include "game/kit/scene_helpers.h"
+#include "game/kit/screen.h"
+
+namespace game {
+namespace {
+
+const LockTable kLockTables[] = {
+    {PanelOwner::MakeupView, "MV_PanelTool_%d.png", 10, "videoMakeup_%d", 5, {150, 150, 150}, 1.0f},
+    {PanelOwner::DressupView, "DV_MainThumb_%d.png", 6, "videoDressup_%d", 3, {150, 150, 150}, 1.0f},
+    {PanelOwner::CarDecoration, "CD_PanelTool_%d.png", 3, "videoCarDecor_%d", 1, {100, 100, 100}, 2.0f},
+};
+
+constexpr const char* kPanelPicture = "BottomPanel.png";
+constexpr const char* kArrowPicture = "PanelNext.png";
+constexpr const char* kBadgePicture = "Video_ad.png";
+const OrientedPoint kPanelAt{{512, 0}, {384, 0}};
+const OrientedPoint kPreviousAt{{50, 140}, {50, 140}};
+const OrientedPoint kNextAt{{974, 140}, {718, 140}};
+constexpr int kItemZ = 1;
+constexpr float kElasticPeriod = 0.3f;
+
+std::string formatted(const char* format, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+vel::RefPtr<vel::Action> growIn() {
+    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f).get(), kElasticPeriod);
+}
+
+}  // namespace
+
+const LockTable& lockTable(PanelOwner owner) {
+    for (const LockTable& t : kLockTables) {
+        if (t.owner == owner) return t;
+    }
+    return kLockTables[0];
+}
+
+ItemPanel::ItemPanel(PanelLayout layout) : layout_(std::move(layout)), locks_(lockTable(layout_.owner)) {}
+
+void ItemPanel::createPanel(vel::Node* layer, vel::Sprite* backdrop) {
+    panel_ = createSprite(layer, kPanelPicture, kPanelAt.here(), 0, 1, 1);
+    panel_->setAnchorPoint({0.5f, 0.0f});
+    vel::Sprite* previous = createSprite(layer, kArrowPicture, kPreviousAt.here(), 0, 1, 1);
+    previous->setFlippedX(true);
+    vel::Sprite* next = createSprite(layer, kArrowPicture, kNextAt.here(), 0, 1, 1);
+    useArrows(previous, next);
+    createItems(layer, backdrop);
+}
+
+void ItemPanel::useArrows(vel::Sprite* previous, vel::Sprite* next) {
+    previous_ = previous;
+    next_ = next;
+    // A bounded panel opens on page 1, where there is no previous page.
+    if (layout_.paging == Paging::Bounded && previous_) previous_->setOpacity(kArrowDisabled);
+}
+
+void ItemPanel::createItems(vel::Node* parent, vel::Sprite* backdrop) {
+    backdrop_ = backdrop;
+    vel::Settings* settings = vel::Settings::getInstance();
+    for (int i = 0; i < locks_.itemCount; ++i) {
+        const std::vector<vel::Vec2>& at = layout_.itemPositions;
+        vel::Vec2 position = at.empty() ? vel::Vec2() : at[std::min<std::size_t>(std::size_t(i), at.size() - 1)];
+        vel::Sprite* item = createSprite(parent, formatted(locks_.itemFormat, i + 1), position, kItemZ, 1, 1);
+        item->setAnchorPoint(layout_.itemAnchor);
+        vel::Size size = item->getContentSize();
+        vel::Sprite* badge = createSprite(item, kBadgePicture, {size.width * 0.5f, size.height * 0.5f}, 0,
+                                          locks_.badgeScale, locks_.badgeScale);
+        items_.emplace_back(item);
+        badges_.emplace_back(badge);
+        if (i < locks_.firstLocked) {
+            badge->setVisible(false);
+            continue;
+        }
+        // Applied at once rather than as a 0 s tint, which the first page change would stop
+        // before it ever ran.
+        item->setColor(locks_.lockedLook);
+        if (settings->getInt(unlockKey(i), 0) == 1) badge->setVisible(false);
+    }
+}
+
+void ItemPanel::restoreUnlocked() {
+    vel::Settings* settings = vel::Settings::getInstance();
+    for (int i = locks_.firstLocked; i < int(items_.size()); ++i) {
+        if (settings->getInt(unlockKey(i), 0) == 1) items_[std::size_t(i)]->setColor(kUnlockedLook);
+    }
+}
+
+int ItemPanel::pageCount() const {
+    int perPage = std::max(1, layout_.perPage);
+    return std::max(1, (int(items_.size()) + perPage - 1) / perPage);
+}
+
+void ItemPanel::setPanel() {
+    if (layout_.pageBusySeconds > 0 && backdrop_) {
+        backdrop_->runAction(vel::DelayTime::create(layout_.pageBusySeconds).get());
+    }
+    for (const auto& item : items_) {
+        item->stopAllActions();
+        item->setScale(0);
+    }
+    int first = (page_ - 1) * std::max(1, layout_.perPage);
+    for (int i = first; i < first + layout_.perPage && i < int(items_.size()); ++i) {
+        items_[std::size_t(i)]->runAction(growIn().get());
+    }
+}
+
+bool ItemPanel::arrowTakes(vel::Sprite* arrow, vel::Vec2 p) const {
+    if (!arrow || !arrow->getBoundingBox().containsPoint(p)) return false;
+    return layout_.paging == Paging::WrapAround || arrow->getOpacity() == kArrowEnabled;
+}
+
+ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
+    if (arrowTakes(previous_, p)) {
+        turnPage(-1);
+        return {Tap::Kind::Arrow};
+    }
+    if (arrowTakes(next_, p)) {
+        turnPage(+1);
+        return {Tap::Kind::Arrow};
+    }
+    for (int i = 0; i < int(items_.size()); ++i) {
+        vel::Sprite* item = items_[std::size_t(i)].get();
+        if (!item->getBoundingBox().containsPoint(p) || item->getOpacity() != 255 ||
+            item->getNumberOfRunningActions() != 0) {
+            continue;
+        }
+        if (!isLocked(i)) return {Tap::Kind::Item, i};
+        vel::Director::getInstance()->pushScene(
+            LoadingVideo::createScene(LoadingLayer::kBackToActivity, true).get());
+        // The activity is paused under the video scene, so this runs once it is back on top;
+        // until then the busy backdrop also keeps the panel from taking taps.
+        backdrop_->runAction(vel::Sequence::create({
+            vel::DelayTime::create(kUnlockCheckDelay),
+            vel::CallFunc::create([this, i] { unlockCheck(i); }),
+        }).get());
+        return {Tap::Kind::Video, i};
+    }
+    return {};
+}
+
+void ItemPanel::turnPage(int step) {
+    vel::Sprite* arrow = step < 0 ? previous_ : next_;
+    TapButton();
+    pressArrow(arrow);
+    int count = pageCount();
+    if (layout_.paging == Paging::WrapAround) {
+        page_ = (page_ - 1 + step + count) % count + 1;
+    } else {
+        (step < 0 ? next_ : previous_)->setOpacity(kArrowEnabled);
+        page_ = std::clamp(page_ + step, 1, count);
+        if (page_ == 1) previous_->setOpacity(kArrowDisabled);
+        if (page_ == count) next_->setOpacity(kArrowDisabled);
+    }
+    setPanel();
+}
+
+void ItemPanel::pressArrow(vel::Sprite* arrow) {
+    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
+        vel::ScaleTo::create(0.25f, 0.9f),
+        vel::ScaleTo::create(0.25f, 1.0f),
+    }).get(), kElasticPeriod).get());
+}
+
+void ItemPanel::unlockCheck(int item) {
+    if (item < 0 || item >= int(items_.size()) || !BridgeClass::checkRewardedVideoCompleted()) return;
+    items_[std::size_t(item)]->setColor(kUnlockedLook);
+    badges_[std::size_t(item)]->setVisible(false);
+    vel::Settings* settings = vel::Settings::getInstance();
+    settings->setInt(unlockKey(item), 1);
+    settings->flush();
+}
+
+bool ItemPanel::isLocked(int item) const {
+    vel::Sprite* b = badge(item);
+    return b && b->isVisible();
+}
+
+vel::Sprite* ItemPanel::badge(int item) const {
+    if (item < 0 || item >= int(badges_.size())) return nullptr;
+    return badges_[std::size_t(item)].get();
+}
+
+std::string ItemPanel::unlockKey(int item) const {
+    return formatted(locks_.keyFormat, item);
+}
+
+}  // namespace game
