@@ -21,9 +21,9 @@ struct ParticleConfig {
 
     int totalParticles = 0;
     float duration = -1.f;  // seconds; negative: endless
-    // Per second. 0 means automatic: the whole count over one life, or over the duration when
-    // that is shorter, so a short burst still shows all of its particles.
-    float emissionRate = 0.f;
+    // Per second. kAutomaticRate: the whole count over one life, or over the duration when that
+    // is shorter, so a short burst still shows all of its particles.
+    float emissionRate = -1.f;
 
     float life = 1.f, lifeVar = 0.f;
     float angle = 0.f, angleVar = 0.f;  // degrees, 0 = +x, counter-clockwise
@@ -55,6 +55,7 @@ struct ParticleConfig {
     BlendFunc blend = BlendFunc::ADDITIVE;
 
     static constexpr float kSameAsStart = -1.f;
+    static constexpr float kAutomaticRate = -1.f;
 
     // The rate the emitter actually uses.
     float effectiveEmissionRate() const;

@@ -32,7 +32,7 @@ int clampedTotal(int total) { return std::clamp(total, 0, kMaxParticles); }
 }  // namespace
 
 float ParticleConfig::effectiveEmissionRate() const {
-    if (emissionRate > 0.f) return emissionRate;
+    if (emissionRate >= 0.f) return std::isfinite(emissionRate) ? emissionRate : 0.f;
     float span = life;
     if (duration > 0.f && duration < span) span = duration;
     return span > 0.f ? float(clampedTotal(totalParticles)) / span : 0.f;

@@ -1,5 +1,6 @@
 // Fonts for labels: TrueType faces through FreeType, system fonts through fontconfig, and the
 // bundled fallback. Faces are shared: every label asking for the same font gets the same object.
+// Main thread only, like the scene graph that uses them.
 #pragma once
 
 #include <cstdint>

@@ -68,6 +68,12 @@ TEST(ParticleEmitter, ExplicitRateIsKept) {
     float clock = 0.f;
     runUntil(e, clock, 1.f);
     EXPECT_NEAR(e.particleCount(), 10, 1);
+
+    c.emissionRate = 0.f;  // a rate of nothing, unlike the automatic one
+    ParticleEmitter none(c);
+    clock = 0.f;
+    runUntil(none, clock, 1.f);
+    EXPECT_EQ(none.particleCount(), 0);
 }
 
 TEST(ParticleEmitter, StopLetsParticlesPlayOutAndResetStartsAgain) {
