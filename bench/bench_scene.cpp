@@ -28,8 +28,8 @@ void BM_SceneAdvance(benchmark::State& state) {
         }
         if (i >= total - running) {
             s->runAction(vel::RepeatForever::create(
-                vel::Sequence::create({vel::MoveBy::create(0.5f, {20, 0}), vel::MoveBy::create(0.5f, {-20, 0}),
-                                       vel::RotateBy::create(0.25f, 90)})
+                vel::Sequence::create({vel::MoveBy::create(0.5f, {20, 0}),
+                                       vel::MoveBy::create(0.5f, {-20, 0}), vel::RotateBy::create(0.25f, 90)})
                     .get()));
         }
     }

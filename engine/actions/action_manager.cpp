@@ -14,7 +14,8 @@ struct ActionManager::Element {
     bool dead = false;
 
     std::size_t count() const {
-        return std::size_t(std::count_if(actions.begin(), actions.end(), [](const auto& a) { return bool(a); })) +
+        return std::size_t(
+                   std::count_if(actions.begin(), actions.end(), [](const auto& a) { return bool(a); })) +
                added.size();
     }
 };
@@ -62,7 +63,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (e->count() == 0) {
         e->dead = true;
         index_.erase(target);
-        needsCompact_ = true;
         if (!updating_) compact();
     }
 }
@@ -76,7 +76,10 @@ void ActionManager::removeAction(Action* action) {
         auto it = std::find(list.begin(), list.end(), action);
         if (it == list.end()) return false;
         RefPtr<Action> held = *it;
-        if (keepSlot) it->reset(); else list.erase(it);
+        if (keepSlot)
+            it->reset();
+        else
+            list.erase(it);
         if (held->getTarget()) held->stop();
         return true;
     };
@@ -86,7 +89,6 @@ void ActionManager::removeAction(Action* action) {
         if (e->count() == 0) {
             e->dead = true;
             index_.erase(target);
-            needsCompact_ = true;
             compact();
         }
     }
@@ -163,7 +165,6 @@ void ActionManager::compact() {
         }
     }
     std::erase_if(elements_, [](const auto& e) { return e->dead; });
-    needsCompact_ = false;
 }
 
 }  // namespace vel

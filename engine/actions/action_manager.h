@@ -38,7 +38,6 @@ private:
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<const Node*, Element*> index_;
     bool updating_ = false;
-    bool needsCompact_ = false;
 };
 
 }  // namespace vel

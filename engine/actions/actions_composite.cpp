@@ -140,7 +140,9 @@ RefPtr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times) {
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
-    : ActionInterval(action ? action->getDuration() * float(times) : 0.f), inner_(action), times_(action ? times : 0) {}
+    : ActionInterval(action ? action->getDuration() * float(times) : 0.f),
+      inner_(action),
+      times_(action ? times : 0) {}
 
 RefPtr<Action> Repeat::clone() const {
     if (!inner_) return create(nullptr, 0);

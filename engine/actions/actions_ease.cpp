@@ -51,7 +51,8 @@ float easeBounceIn(float t) {
     return 1.f - easeBounceOut(1.f - t);
 }
 
-ActionEase::ActionEase(ActionInterval* inner) : ActionInterval(inner ? inner->getDuration() : 0.f), inner_(inner) {}
+ActionEase::ActionEase(ActionInterval* inner)
+    : ActionInterval(inner ? inner->getDuration() : 0.f), inner_(inner) {}
 
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -99,13 +100,17 @@ RefPtr<Action> EaseElasticInOut::clone() const {
     return create(cloneInner(inner_.get(), keep), period_);
 }
 
-RefPtr<EaseBounceIn> EaseBounceIn::create(ActionInterval* a) { return RefPtr<EaseBounceIn>(new EaseBounceIn(a)); }
+RefPtr<EaseBounceIn> EaseBounceIn::create(ActionInterval* a) {
+    return RefPtr<EaseBounceIn>(new EaseBounceIn(a));
+}
 RefPtr<Action> EaseBounceIn::clone() const {
     RefPtr<Action> keep;
     return create(cloneInner(inner_.get(), keep));
 }
 
-RefPtr<EaseBounceOut> EaseBounceOut::create(ActionInterval* a) { return RefPtr<EaseBounceOut>(new EaseBounceOut(a)); }
+RefPtr<EaseBounceOut> EaseBounceOut::create(ActionInterval* a) {
+    return RefPtr<EaseBounceOut>(new EaseBounceOut(a));
+}
 RefPtr<Action> EaseBounceOut::clone() const {
     RefPtr<Action> keep;
     return create(cloneInner(inner_.get(), keep));

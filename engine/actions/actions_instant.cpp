@@ -8,7 +8,9 @@ RefPtr<Place> Place::create(Vec2 position) { return RefPtr<Place>(new Place(posi
 RefPtr<Action> Place::clone() const { return create(position_); }
 void Place::execute() { target_->setPosition(position_); }
 
-RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) { return RefPtr<CallFunc>(new CallFunc(std::move(fn))); }
+RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) {
+    return RefPtr<CallFunc>(new CallFunc(std::move(fn)));
+}
 RefPtr<Action> CallFunc::clone() const { return create(fn_); }
 void CallFunc::execute() {
     if (fn_) fn_();

@@ -30,7 +30,9 @@ float hop(float t, float height, int jumps) {
 
 // --- Move -------------------------------------------------------------------------------
 
-RefPtr<MoveBy> MoveBy::create(float duration, Vec2 delta) { return RefPtr<MoveBy>(new MoveBy(duration, delta)); }
+RefPtr<MoveBy> MoveBy::create(float duration, Vec2 delta) {
+    return RefPtr<MoveBy>(new MoveBy(duration, delta));
+}
 RefPtr<Action> MoveBy::clone() const { return create(duration_, delta_); }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -47,7 +49,9 @@ void MoveBy::update(float t) {
     previous_ = p;
 }
 
-RefPtr<MoveTo> MoveTo::create(float duration, Vec2 position) { return RefPtr<MoveTo>(new MoveTo(duration, position)); }
+RefPtr<MoveTo> MoveTo::create(float duration, Vec2 position) {
+    return RefPtr<MoveTo>(new MoveTo(duration, position));
+}
 RefPtr<Action> MoveTo::clone() const { return create(duration_, end_); }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -167,8 +171,12 @@ RefPtr<Action> FadeIn::clone() const { return create(duration_); }
 RefPtr<FadeOut> FadeOut::create(float duration) { return RefPtr<FadeOut>(new FadeOut(duration)); }
 RefPtr<Action> FadeOut::clone() const { return create(duration_); }
 
-RefPtr<TintTo> TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) { return create(duration, {r, g, b}); }
-RefPtr<TintTo> TintTo::create(float duration, Color3B color) { return RefPtr<TintTo>(new TintTo(duration, color)); }
+RefPtr<TintTo> TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
+    return create(duration, {r, g, b});
+}
+RefPtr<TintTo> TintTo::create(float duration, Color3B color) {
+    return RefPtr<TintTo>(new TintTo(duration, color));
+}
 RefPtr<Action> TintTo::clone() const { return create(duration_, end_); }
 
 void TintTo::startWithTarget(Node* target) {
@@ -178,7 +186,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
-    target_->setColor({channel(start_.r, end_.r, t), channel(start_.g, end_.g, t), channel(start_.b, end_.b, t)});
+    target_->setColor(
+        {channel(start_.r, end_.r, t), channel(start_.g, end_.g, t), channel(start_.b, end_.b, t)});
 }
 
 // --- Jump -------------------------------------------------------------------------------
@@ -237,7 +246,9 @@ Vec2 CardinalSplineTo::pointAt(float t) const {
     const float segments = float(n - 1);
     std::size_t seg = std::min(std::size_t(t * segments), n - 2);
     float u = t * segments - float(seg);
-    auto at = [&](std::ptrdiff_t i) { return points_[std::size_t(std::clamp<std::ptrdiff_t>(i, 0, std::ptrdiff_t(n) - 1))]; };
+    auto at = [&](std::ptrdiff_t i) {
+        return points_[std::size_t(std::clamp<std::ptrdiff_t>(i, 0, std::ptrdiff_t(n) - 1))];
+    };
     Vec2 p0 = at(std::ptrdiff_t(seg) - 1), p1 = at(std::ptrdiff_t(seg)), p2 = at(std::ptrdiff_t(seg) + 1),
          p3 = at(std::ptrdiff_t(seg) + 2);
     // Cardinal basis: tangents are s * (next - previous).

@@ -218,7 +218,8 @@ public:
     float getDuration() const { return delay_ * float(pictures_.size()); }
 
 private:
-    FrameAnimation(std::vector<std::string> p, float d) : pictures_(std::move(p)), delay_(d < 0.f ? 0.f : d) {}
+    FrameAnimation(std::vector<std::string> p, float d)
+        : pictures_(std::move(p)), delay_(d < 0.f ? 0.f : d) {}
     std::vector<std::string> pictures_;
     float delay_;
 };

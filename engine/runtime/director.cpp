@@ -195,14 +195,24 @@ void Director::dispatchInput() {
             }
         }
         switch (e.kind) {
-            case InputEvent::Kind::TouchBegan: dispatcher_.dispatchTouchBegan(scene, e.id, design, pixels); break;
-            case InputEvent::Kind::TouchMoved: dispatcher_.dispatchTouchMoved(scene, e.id, design, pixels); break;
-            case InputEvent::Kind::TouchEnded: dispatcher_.dispatchTouchEnded(scene, e.id, design, pixels); break;
+            case InputEvent::Kind::TouchBegan:
+                dispatcher_.dispatchTouchBegan(scene, e.id, design, pixels);
+                break;
+            case InputEvent::Kind::TouchMoved:
+                dispatcher_.dispatchTouchMoved(scene, e.id, design, pixels);
+                break;
+            case InputEvent::Kind::TouchEnded:
+                dispatcher_.dispatchTouchEnded(scene, e.id, design, pixels);
+                break;
             case InputEvent::Kind::TouchCancelled:
                 dispatcher_.dispatchTouchCancelled(scene, e.id, design, pixels);
                 break;
-            case InputEvent::Kind::KeyPressed: dispatcher_.dispatchKey(scene, e.key, true); break;
-            case InputEvent::Kind::KeyReleased: dispatcher_.dispatchKey(scene, e.key, false); break;
+            case InputEvent::Kind::KeyPressed:
+                dispatcher_.dispatchKey(scene, e.key, true);
+                break;
+            case InputEvent::Kind::KeyReleased:
+                dispatcher_.dispatchKey(scene, e.key, false);
+                break;
         }
     }
     inputScratch_.clear();

@@ -59,7 +59,9 @@ public:
     Scene* getRunningScene() const;
     std::size_t getSceneCount() const { return stack_.size(); }
     bool isInTransition() const { return transition_ != nullptr; }
-    void setSceneObserver(std::function<void(Scene*, SceneChange)> observer) { sceneObserver_ = std::move(observer); }
+    void setSceneObserver(std::function<void(Scene*, SceneChange)> observer) {
+        sceneObserver_ = std::move(observer);
+    }
 
     // --- Loop -------------------------------------------------------------------------
     // Ends the program at the start of the next frame through the process-end hook.

@@ -10,7 +10,9 @@
 namespace vel {
 
 RefPtr<TouchListener> TouchListener::create() { return RefPtr<TouchListener>(new TouchListener()); }
-RefPtr<KeyboardListener> KeyboardListener::create() { return RefPtr<KeyboardListener>(new KeyboardListener()); }
+RefPtr<KeyboardListener> KeyboardListener::create() {
+    return RefPtr<KeyboardListener>(new KeyboardListener());
+}
 
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
@@ -59,7 +61,8 @@ bool hears(const EventListener& l, const Scene* scene) {
 
 }  // namespace
 
-void EventDispatcher::orderedListeners(Scene* scene, EventListener::Kind kind, std::vector<RefPtr<EventListener>>& out) {
+void EventDispatcher::orderedListeners(Scene* scene, EventListener::Kind kind,
+                                       std::vector<RefPtr<EventListener>>& out) {
     out.clear();
     if (!scene) return;
     for (const auto& l : listeners_)
@@ -68,12 +71,12 @@ void EventDispatcher::orderedListeners(Scene* scene, EventListener::Kind kind, s
     // Draw order of the scene, global z applied, so the node drawn last is asked first.
     std::vector<std::pair<float, Node*>> order;
     scene->forEachInDrawOrder([&](Node& n) { order.emplace_back(n.getGlobalZOrder(), &n); });
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::unordered_map<const Node*, std::size_t> rank;
     for (std::size_t i = 0; i < order.size(); ++i) rank[order[i].second] = i;
-    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
-        return rank[a->getNode()] > rank[b->getNode()];
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const auto& a, const auto& b) { return rank[a->getNode()] > rank[b->getNode()]; });
 }
 
 EventDispatcher::ActiveTouch* EventDispatcher::findTouch(int id) {
@@ -87,9 +90,8 @@ void EventDispatcher::dispatchTouchBegan(Scene* scene, int id, Vec2 design, Vec2
     std::erase_if(touches_, [id](const ActiveTouch& t) { return t.touch.getId() == id; });
     ActiveTouch active;
     active.touch.begin(id, design, pixels);
-    orderedListeners(scene, EventListener::Kind::Touch, scratch_);
     std::vector<RefPtr<EventListener>> listeners;
-    listeners.swap(scratch_);
+    orderedListeners(scene, EventListener::Kind::Touch, listeners);
     for (auto& l : listeners) {
         auto* touch = static_cast<TouchListener*>(l.get());
         if (!hears(*touch, scene) || !touch->onTouchBegan) continue;
@@ -100,8 +102,6 @@ void EventDispatcher::dispatchTouchBegan(Scene* scene, int id, Vec2 design, Vec2
         }
         if (ev.isStopped()) break;
     }
-    listeners.clear();
-    scratch_.swap(listeners);
     if (!active.claimants.empty()) touches_.push_back(std::move(active));
 }
 

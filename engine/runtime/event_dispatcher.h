@@ -50,7 +50,6 @@ private:
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::vector<ActiveTouch> touches_;
-    std::vector<RefPtr<EventListener>> scratch_;
 };
 
 }  // namespace vel

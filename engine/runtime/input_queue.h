@@ -23,7 +23,8 @@ struct InputEvent {
 
 class InputQueue {
 public:
-    void pushTouch(InputEvent::Kind kind, int id, Vec2 position, InputEvent::Space space = InputEvent::Space::Window);
+    void pushTouch(InputEvent::Kind kind, int id, Vec2 position,
+                   InputEvent::Space space = InputEvent::Space::Window);
     void pushKey(InputEvent::Kind kind, KeyCode key);
     void push(const InputEvent& e);
     // Moves every queued event into out (which is cleared first).

@@ -11,8 +11,8 @@ struct Scheduler::Timer {
     std::string key;
     TimerCallback callback;
     double interval = 0.0;
-    double untilNext = 0.0;     // seconds to the next call
-    double sinceLast = 0.0;     // passed to the call-back
+    double untilNext = 0.0;  // seconds to the next call
+    double sinceLast = 0.0;  // passed to the call-back
     unsigned remaining = kRepeatForever;
     bool dead = false;
 };
@@ -26,7 +26,8 @@ struct Scheduler::Entry {
     bool dead = false;
 
     bool empty() const {
-        return !update && added.empty() && std::none_of(timers.begin(), timers.end(), [](const Timer& t) { return !t.dead; });
+        return !update && added.empty() &&
+               std::none_of(timers.begin(), timers.end(), [](const Timer& t) { return !t.dead; });
     }
     Timer* findTimer(const std::string& key) {
         for (auto* list : {&timers, &added})
@@ -80,7 +81,6 @@ void Scheduler::unschedule(const std::string& key, Node* target) {
     if (e->empty()) {
         e->dead = true;
         index_.erase(target);
-        needsCompact_ = true;
         if (!updating_) compact();
     }
 }
@@ -101,7 +101,6 @@ void Scheduler::unscheduleUpdate(Node* target) {
     if (e->empty()) {
         e->dead = true;
         index_.erase(target);
-        needsCompact_ = true;
         if (!updating_) compact();
     }
 }
@@ -114,7 +113,6 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
     e->added.clear();
     e->dead = true;
     index_.erase(target);
-    needsCompact_ = true;
     if (!updating_) compact();
 }
 
@@ -196,7 +194,6 @@ void Scheduler::compact() {
         }
     }
     std::erase_if(entries_, [](const auto& e) { return e->dead; });
-    needsCompact_ = false;
 }
 
 }  // namespace vel

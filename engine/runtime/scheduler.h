@@ -16,8 +16,8 @@ public:
     Scheduler();
     ~Scheduler() override;
 
-    void schedule(TimerCallback callback, Node* target, float interval, unsigned repeat, float delay, bool paused,
-                  const std::string& key) override;
+    void schedule(TimerCallback callback, Node* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key) override;
     void unschedule(const std::string& key, Node* target) override;
     bool isScheduled(const std::string& key, const Node* target) const override;
     void scheduleUpdate(Node* target, bool paused) override;
@@ -41,7 +41,6 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> index_;
     bool updating_ = false;
-    bool needsCompact_ = false;
 };
 
 }  // namespace vel

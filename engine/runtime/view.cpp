@@ -25,7 +25,9 @@ Vec2 View::designToWindow(Vec2 design) const {
     return {design.x * f.width / d.width, (d.height - design.y) * f.height / d.height};
 }
 
-RefPtr<HeadlessView> HeadlessView::create(Size framePixels) { return RefPtr<HeadlessView>(new HeadlessView(framePixels)); }
+RefPtr<HeadlessView> HeadlessView::create(Size framePixels) {
+    return RefPtr<HeadlessView>(new HeadlessView(framePixels));
+}
 
 void HeadlessView::present(const Texture2D&) { ++presented_; }
 

@@ -52,8 +52,9 @@ void Sprite::draw(RenderContext& ctx, const AffineTransform& nodeToTarget) {
     if (!isInTarget(ctx, nodeToTarget)) return;
     Size size = getContentSize();
     // Flips mirror the quad inside the node's content box.
-    AffineTransform flip{flippedX_ ? -1.f : 1.f, 0, 0, flippedY_ ? -1.f : 1.f, flippedX_ ? size.width : 0.f,
-                         flippedY_ ? size.height : 0.f};
+    AffineTransform flip{
+        flippedX_ ? -1.f : 1.f,       0, 0, flippedY_ ? -1.f : 1.f, flippedX_ ? size.width : 0.f,
+        flippedY_ ? size.height : 0.f};
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::TexturedQuad;
     cmd.texture = texture_.get();

@@ -5,7 +5,8 @@
 namespace vel {
 
 RefPtr<SpriteBatchNode> SpriteBatchNode::create(std::string_view pictureName, std::size_t capacity) {
-    RefPtr<SpriteBatchNode> b = createWithTexture(TextureCache::getInstance()->addImage(pictureName).get(), capacity);
+    RefPtr<SpriteBatchNode> b =
+        createWithTexture(TextureCache::getInstance()->addImage(pictureName).get(), capacity);
     b->pictureName_ = std::string(pictureName);
     return b;
 }

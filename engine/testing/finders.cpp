@@ -25,17 +25,19 @@ NodeMatcher operator&&(NodeMatcher a, NodeMatcher b) {
 
 std::vector<Node*> findAllNodes(Node* root, const NodeMatcher& match) {
     std::vector<Node*> out;
-    if (root && match) root->forEachInDrawOrder([&](Node& n) {
-        if (match(n)) out.push_back(&n);
-    });
+    if (root && match)
+        root->forEachInDrawOrder([&](Node& n) {
+            if (match(n)) out.push_back(&n);
+        });
     return out;
 }
 
 Node* findNode(Node* root, const NodeMatcher& match) {
     Node* found = nullptr;
-    if (root && match) root->forEachInDrawOrder([&](Node& n) {
-        if (!found && match(n)) found = &n;
-    });
+    if (root && match)
+        root->forEachInDrawOrder([&](Node& n) {
+            if (!found && match(n)) found = &n;
+        });
     return found;
 }
 

@@ -126,7 +126,9 @@ void Harness::pressPixels(Vec2 pixels) {
     pushTouch(InputEvent::Kind::TouchBegan, pixels, InputEvent::Space::Window);
 }
 
-void Harness::releasePixels(Vec2 pixels) { pushTouch(InputEvent::Kind::TouchEnded, pixels, InputEvent::Space::Window); }
+void Harness::releasePixels(Vec2 pixels) {
+    pushTouch(InputEvent::Kind::TouchEnded, pixels, InputEvent::Space::Window);
+}
 
 void Harness::pressKey(KeyCode key) {
     InputQueue& q = Director::getInstance()->getInputQueue();

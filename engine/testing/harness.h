@@ -24,7 +24,7 @@ namespace vel {
 class Application;
 class AudioEngine;
 class RecordingAudioEngine;
-}
+}  // namespace vel
 
 namespace vel::testing {
 

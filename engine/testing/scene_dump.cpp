@@ -100,7 +100,8 @@ std::string typeName(const Node& node) {
 }
 
 std::string sceneClassName(const Scene& scene) {
-    if (typeid(scene) == typeid(Scene) && !scene.getChildren().empty()) return typeName(*scene.getChildren().front());
+    if (typeid(scene) == typeid(Scene) && !scene.getChildren().empty())
+        return typeName(*scene.getChildren().front());
     return typeName(scene);
 }
 

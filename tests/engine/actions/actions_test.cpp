@@ -1,10 +1,11 @@
 // Single actions: exact end values and the frame they end on at 60 frames per second.
+#include "engine/actions/actions.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "engine/actions/actions.h"
 #include "engine/scene/sprite.h"
 #include "engine/testing/harness.h"
 
@@ -47,12 +48,19 @@ TEST_P(SingleActions, EndValueAndFrame) {
 }
 
 const Case kCases[] = {
-    {"MoveTo", nullptr, [] { return RefPtr<Action>(MoveTo::create(0.55f, {10.1f, -3.3f})); }, 33,
+    {"MoveTo", nullptr,
+     [] {
+         return RefPtr<Action>(MoveTo::create(0.55f, {10.1f, -3.3f}));
+     },
+     33,
      [](const Node& n) {
          EXPECT_EQ(n.getPositionX(), 10.1f);
          EXPECT_EQ(n.getPositionY(), -3.3f);
      }},
-    {"MoveBy", [](Node& n) { n.setPosition(100, 100); }, [] { return RefPtr<Action>(MoveBy::create(0.5f, {50, -20})); },
+    {"MoveBy", [](Node& n) { n.setPosition(100, 100); },
+     [] {
+         return RefPtr<Action>(MoveBy::create(0.5f, {50, -20}));
+     },
      30, [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(150, 80)); }},
     {"ScaleToUniform", nullptr, [] { return RefPtr<Action>(ScaleTo::create(0.3f, 0.9f)); }, 18,
      [](const Node& n) {
@@ -64,16 +72,19 @@ const Case kCases[] = {
          EXPECT_EQ(n.getScaleX(), 0.1f);
          EXPECT_EQ(n.getScaleY(), 1.f);
      }},
-    {"ScaleBy", [](Node& n) { n.setScale(2, 3); }, [] { return RefPtr<Action>(ScaleBy::create(1.f, 0.5f, 2.f)); }, 60,
+    {"ScaleBy", [](Node& n) { n.setScale(2, 3); },
+     [] { return RefPtr<Action>(ScaleBy::create(1.f, 0.5f, 2.f)); }, 60,
      [](const Node& n) {
          EXPECT_EQ(n.getScaleX(), 1.f);
          EXPECT_EQ(n.getScaleY(), 6.f);
      }},
     {"RotateTo", nullptr, [] { return RefPtr<Action>(RotateTo::create(1.f, -85.f)); }, 60,
      [](const Node& n) { EXPECT_EQ(n.getRotation(), -85.f); }},
-    {"RotateToShortWay", [](Node& n) { n.setRotation(350); }, [] { return RefPtr<Action>(RotateTo::create(0.1f, 10.f)); },
-     6, [](const Node& n) { EXPECT_NEAR(std::fmod(n.getRotation(), 360.f), 10.f, 1e-3); }},
-    {"RotateBy", [](Node& n) { n.setRotation(30); }, [] { return RefPtr<Action>(RotateBy::create(1.f, -360.f)); }, 60,
+    {"RotateToShortWay", [](Node& n) { n.setRotation(350); },
+     [] { return RefPtr<Action>(RotateTo::create(0.1f, 10.f)); }, 6,
+     [](const Node& n) { EXPECT_NEAR(std::fmod(n.getRotation(), 360.f), 10.f, 1e-3); }},
+    {"RotateBy", [](Node& n) { n.setRotation(30); },
+     [] { return RefPtr<Action>(RotateBy::create(1.f, -360.f)); }, 60,
      [](const Node& n) { EXPECT_EQ(n.getRotation(), -330.f); }},
     {"RotationSkewTo", nullptr, [] { return RefPtr<Action>(RotateTo::create(0.8f, 5.f, 0.f)); }, 48,
      [](const Node& n) {
@@ -91,21 +102,30 @@ const Case kCases[] = {
     {"TintTo", nullptr, [] { return RefPtr<Action>(TintTo::create(0.5f, 150, 20, 0)); }, 30,
      [](const Node& n) { EXPECT_EQ(n.getColor(), Color3B(150, 20, 0)); }},
     {"JumpBy", [](Node& n) { n.setPosition(5, 5); },
-     [] { return RefPtr<Action>(JumpBy::create(3.f, {0, -2524}, 20.f, 1)); }, 180,
-     [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(5, -2519)); }},
-    {"JumpTo", nullptr, [] { return RefPtr<Action>(JumpTo::create(0.5f, {40, 30}, 10.f, 3)); }, 30,
-     [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(40, 30)); }},
-    {"Place", nullptr, [] { return RefPtr<Action>(Place::create({100000, 100000})); }, 1,
-     [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(100000, 100000)); }},
-    {"Delay", [](Node& n) { n.setPosition(1, 2); }, [] { return RefPtr<Action>(DelayTime::create(2.f)); }, 120,
-     [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(1, 2)); }},
+     [] {
+         return RefPtr<Action>(JumpBy::create(3.f, {0, -2524}, 20.f, 1));
+     },
+     180, [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(5, -2519)); }},
+    {"JumpTo", nullptr,
+     [] {
+         return RefPtr<Action>(JumpTo::create(0.5f, {40, 30}, 10.f, 3));
+     },
+     30, [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(40, 30)); }},
+    {"Place", nullptr,
+     [] {
+         return RefPtr<Action>(Place::create({100000, 100000}));
+     },
+     1, [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(100000, 100000)); }},
+    {"Delay", [](Node& n) { n.setPosition(1, 2); }, [] { return RefPtr<Action>(DelayTime::create(2.f)); },
+     120, [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(1, 2)); }},
     {"SplineEndsOnLastPoint", nullptr,
      [] {
          return RefPtr<Action>(CardinalSplineTo::create(
              0.85f, {{74.75f, 1083.54f}, {396.29f, 926.91f}, {670.72f, 1065.91f}}, 1.f));
      },
      51, [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(670.72f, 1065.91f)); }},
-    {"Hide", nullptr, [] { return RefPtr<Action>(Hide::create()); }, 1, [](const Node& n) { EXPECT_FALSE(n.isVisible()); }},
+    {"Hide", nullptr, [] { return RefPtr<Action>(Hide::create()); }, 1,
+     [](const Node& n) { EXPECT_FALSE(n.isVisible()); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleActions, ::testing::ValuesIn(kCases),

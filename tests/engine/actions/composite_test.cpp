@@ -22,7 +22,8 @@ protected:
     }
     // Frame number (since the action started) of each call of the returned call-back.
     RefPtr<CallFunc> mark(std::vector<int>& frames) {
-        return CallFunc::create([this, &frames] { frames.push_back(int(h.director().getTotalFrames()) - start_); });
+        return CallFunc::create(
+            [this, &frames] { frames.push_back(int(h.director().getTotalFrames()) - start_); });
     }
     void begin() { start_ = int(h.director().getTotalFrames()); }
 
@@ -46,8 +47,8 @@ TEST_F(Composite, SequenceHandsLeftoverTimeToTheNextStep) {
 TEST_F(Composite, ZeroDurationStepsRunInTheFrameTheyAreReached) {
     std::vector<int> calls;
     begin();
-    node->runAction(Sequence::create({mark(calls), DelayTime::create(0.1f), Place::create({7, 7}), mark(calls),
-                                      FadeOut::create(0.f), mark(calls)}));
+    node->runAction(Sequence::create({mark(calls), DelayTime::create(0.1f), Place::create({7, 7}),
+                                      mark(calls), FadeOut::create(0.f), mark(calls)}));
     h.advanceFrames(1);
     EXPECT_EQ(calls, std::vector<int>{1});
     h.advanceFrames(5);
@@ -78,7 +79,8 @@ TEST_F(Composite, RepeatForeverDoesNotDrift) {
     auto dot = Sprite::create();
     scene->addChild(dot);
     dot->runAction(RepeatForever::create(
-        Sequence::create({FadeOut::create(0), DelayTime::create(1), FadeIn::create(0), DelayTime::create(3)}).get()));
+        Sequence::create({FadeOut::create(0), DelayTime::create(1), FadeIn::create(0), DelayTime::create(3)})
+            .get()));
     std::string seen;
     for (int s = 0; s < 9; ++s) {
         h.advance(0.5);
@@ -162,8 +164,9 @@ TEST_F(Composite, CallbackRemovingTheLastReferenceToItsNode) {
     raw = owner.get();
     scene->addChild(raw);
     owner.reset();
-    raw->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([raw] { raw->removeFromParent(); }),
-                                     CallFunc::create([&] { after = true; })}));
+    raw->runAction(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([raw] { raw->removeFromParent(); }),
+                          CallFunc::create([&] { after = true; })}));
     raw->runAction(RepeatForever::create(RotateBy::create(1, 10).get()));
     h.advanceFrames(20);
     EXPECT_FALSE(after);

@@ -68,7 +68,8 @@ TEST(Director, FadeDrawsTheOutgoingThenTheIncomingSceneUnderAColour) {
         Color4B scene;
         int cover;  // opacity of the black on top
     };
-    const Step steps[] = {{15, {255, 0, 0, 255}, 128}, {15, {0, 0, 255, 255}, 255}, {15, {0, 0, 255, 255}, 128}};
+    const Step steps[] = {
+        {15, {255, 0, 0, 255}, 128}, {15, {0, 0, 255, 255}, 255}, {15, {0, 0, 255, 255}, 128}};
     for (const Step& s : steps) {
         h.advanceFrames(s.frames);
         const Texture2D& frame = h.renderFrame();
@@ -175,8 +176,10 @@ TEST(Director, WindowAndDesignSizes) {
         Size window;
         Size design;
     };
-    const Case cases[] = {
-        {{768, 1024}, {768, 1024}}, {{1080, 1920}, {768, 1024}}, {{1920, 1080}, {1024, 768}}, {{1536, 2048}, {768, 1024}}};
+    const Case cases[] = {{{768, 1024}, {768, 1024}},
+                          {{1080, 1920}, {768, 1024}},
+                          {{1920, 1080}, {1024, 768}},
+                          {{1536, 2048}, {768, 1024}}};
     for (const Case& c : cases) {
         Harness h(c.window);
         EXPECT_EQ(h.director().getFrameSize(), c.window);

@@ -16,7 +16,8 @@ protected:
     Events() : h({768, 1024}) { h.run(scene); }
 
     // A node at z with a listener that logs "<name><phase>" and claims when told to.
-    RefPtr<TouchListener> listen(Node* parent, const std::string& name, int z, bool claim, bool swallow = false) {
+    RefPtr<TouchListener> listen(Node* parent, const std::string& name, int z, bool claim,
+                                 bool swallow = false) {
         auto n = Node::create();
         parent->addChild(n, z);
         auto l = TouchListener::create();

@@ -49,8 +49,8 @@ TEST(TimerTable, CallFrames) {
         auto s = Scene::create();
         local.run(s);
         std::vector<int> frames;
-        s->schedule([&](float) { frames.push_back(int(local.director().getTotalFrames())); }, c.interval, c.repeat,
-                    c.delay, "k");
+        s->schedule([&](float) { frames.push_back(int(local.director().getTotalFrames())); }, c.interval,
+                    c.repeat, c.delay, "k");
         local.advanceFrames(40);
         if (c.frames.empty()) {
             EXPECT_EQ(frames.size(), 40u);

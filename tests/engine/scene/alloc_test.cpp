@@ -42,9 +42,10 @@ TEST(Allocations, SteadyStateFramesAllocateNothing) {
         s->setPosition(float(i), float(i));
         if (i % 2) s->setPosition(100000, 100000);
         if (i % 10 == 0)
-            s->runAction(RepeatForever::create(
-                Sequence::create({MoveBy::create(0.1f, {5, 0}), DelayTime::create(0.05f), RotateBy::create(0.1f, 30)})
-                    .get()));
+            s->runAction(
+                RepeatForever::create(Sequence::create({MoveBy::create(0.1f, {5, 0}),
+                                                        DelayTime::create(0.05f), RotateBy::create(0.1f, 30)})
+                                          .get()));
     }
     int ticks = 0;
     layer->schedule([&](float) { ++ticks; }, 0.05f, "tick");

@@ -27,17 +27,62 @@ struct BoxCase {
 TEST(Transforms, BoundingBoxTable) {
     const BoxCase cases[] = {
         {"anchor centre", [](Node& n) { n.setPosition(100, 50); }, {80, 40, 40, 20}},
-        {"anchor bottom", [](Node& n) { n.setAnchorPoint({0.5f, 0}); n.setPosition(100, 50); }, {80, 50, 40, 20}},
-        {"anchor outside", [](Node& n) { n.setAnchorPoint({2, -1}); n.setPosition(0, 0); }, {-80, 20, 40, 20}},
-        {"scale about anchor", [](Node& n) { n.setAnchorPoint({0, 0}); n.setScale(2, 3); }, {0, 0, 80, 60}},
-        {"mirrored x", [](Node& n) { n.setAnchorPoint({0, 0}); n.setScaleX(-1); }, {-40, 0, 40, 20}},
-        {"mirrored y about centre", [](Node& n) { n.setPosition(10, 10); n.setScaleY(-1); }, {-10, 0, 40, 20}},
-        {"rotated 90 clockwise", [](Node& n) { n.setAnchorPoint({0, 0}); n.setRotation(90); }, {0, -40, 20, 40}},
+        {"anchor bottom",
+         [](Node& n) {
+             n.setAnchorPoint({0.5f, 0});
+             n.setPosition(100, 50);
+         },
+         {80, 50, 40, 20}},
+        {"anchor outside",
+         [](Node& n) {
+             n.setAnchorPoint({2, -1});
+             n.setPosition(0, 0);
+         },
+         {-80, 20, 40, 20}},
+        {"scale about anchor",
+         [](Node& n) {
+             n.setAnchorPoint({0, 0});
+             n.setScale(2, 3);
+         },
+         {0, 0, 80, 60}},
+        {"mirrored x",
+         [](Node& n) {
+             n.setAnchorPoint({0, 0});
+             n.setScaleX(-1);
+         },
+         {-40, 0, 40, 20}},
+        {"mirrored y about centre",
+         [](Node& n) {
+             n.setPosition(10, 10);
+             n.setScaleY(-1);
+         },
+         {-10, 0, 40, 20}},
+        {"rotated 90 clockwise",
+         [](Node& n) {
+             n.setAnchorPoint({0, 0});
+             n.setRotation(90);
+         },
+         {0, -40, 20, 40}},
         {"rotated 45", [](Node& n) { n.setRotation(45); }, {-21.2132f, -21.2132f, 42.4264f, 42.4264f}},
         // Skew X tilts the vertical axis: the top edge slides right.
-        {"skew x 45", [](Node& n) { n.setAnchorPoint({0, 0}); n.setRotationSkewX(45); }, {0, 0, 54.1421f, 14.1421f}},
-        {"skew y 90", [](Node& n) { n.setAnchorPoint({0, 0}); n.setRotationSkewY(90); }, {0, -40, 0, 60}},
-        {"scale 0", [](Node& n) { n.setScale(0); n.setPosition(5, 5); }, {5, 5, 0, 0}},
+        {"skew x 45",
+         [](Node& n) {
+             n.setAnchorPoint({0, 0});
+             n.setRotationSkewX(45);
+         },
+         {0, 0, 54.1421f, 14.1421f}},
+        {"skew y 90",
+         [](Node& n) {
+             n.setAnchorPoint({0, 0});
+             n.setRotationSkewY(90);
+         },
+         {0, -40, 0, 60}},
+        {"scale 0",
+         [](Node& n) {
+             n.setScale(0);
+             n.setPosition(5, 5);
+         },
+         {5, 5, 0, 0}},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);

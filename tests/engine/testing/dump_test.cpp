@@ -49,7 +49,8 @@ TEST(Dump, SmallSceneInTheExactFormat) {
         "color=(255,255,255) visible=1 z=0 actions=0\n"
         "    type=Node tag=-1 pos=(0,0) size=(0,0) box=(0,0,0,0) scale=(1,1) rot=0 opacity=255 "
         "color=(255,255,255) visible=0 z=-1 actions=0\n"
-        "    type=Sprite pic=\"logo.png\" tag=333 pos=(100.5,200.25) size=(40,20) box=(59.287,181.929,82.426,36.642) "
+        "    type=Sprite pic=\"logo.png\" tag=333 pos=(100.5,200.25) size=(40,20) "
+        "box=(59.287,181.929,82.426,36.642) "
         "scale=(2,-1) rot=12.346 opacity=254 color=(1,2,3) visible=1 z=3 actions=1\n";
     EXPECT_EQ(h.dump(), expected);
 }
@@ -70,7 +71,8 @@ TEST(Dump, HashFollowsNodeState) {
         {"rotation", [](Sprite& s) { s.setRotationSkewX(1); }},
         {"opacity", [](Sprite& s) { s.setOpacity(254); }},
         {"visible", [](Sprite& s) { s.setVisible(false); }},
-        {"picture", [](Sprite& s) {
+        {"picture",
+         [](Sprite& s) {
              auto t = makeRef<Texture2D>(1, 1);
              t->setName("other.png");
              s.setTexture(t.get());

@@ -1,5 +1,7 @@
 // The harness itself: a fresh writable directory per test, finders, taps through the real
 // dispatcher, the recording audio engine, screenshots.
+#include "engine/testing/harness.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/settings.h"
-#include "engine/testing/harness.h"
 
 namespace vel {
 namespace {
@@ -75,7 +76,9 @@ TEST(Harness, TapGoesThroughTheDispatcherAndSoundsAreRecorded) {
     scene->addChild(button);
     h.run(scene);
     auto l = TouchListener::create();
-    l->onTouchBegan = [&](Touch* t, Event*) { return button->getBoundingBox().containsPoint(t->getLocation()); };
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        return button->getBoundingBox().containsPoint(t->getLocation());
+    };
     l->onTouchEnded = [](Touch*, Event*) { AudioEngine::getInstance()->playEffect("TapButton.mp3"); };
     h.director().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, button);
     h.tap({384, 512});
