@@ -179,7 +179,13 @@ HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* 
 // exactly (the neighbour read there may lie outside the window but weighs nothing).
 class QuadSampler {
 public:
-    QuadSampler(const SpanParams& p, int32_t u, int32_t v) : p_(p) {
+    QuadSampler(const SpanParams& p, int32_t u, int32_t v)
+        : p_(p),
+          loU_(hn::Set(DI(), p.minX * 65536)),
+          hiU_(hn::Set(DI(), p.maxX * 65536)),
+          loV_(hn::Set(DI(), p.minY * 65536)),
+          hiV_(hn::Set(DI(), p.maxY * 65536)),
+          stride_(hn::Set(DI(), p.stride)) {
         const D32 d;
         V32 iota = hn::Iota(d, 0u);
         uu_ = hn::Add(hn::Set(d, uint32_t(u)), hn::Mul(iota, hn::Set(d, uint32_t(p.du))));
@@ -192,13 +198,14 @@ public:
     Pair next() {
         const D32 d;
         const DI di;
-        VI ix = hn::ShiftRight<16>(hn::BitCast(di, uu_)), iy = hn::ShiftRight<16>(hn::BitCast(di, vv_));
-        const V32 k255 = hn::Set(d, 255u);
-        V32 fx = clampWeight(ix, hn::And(hn::ShiftRight<8>(uu_), k255), p_.minX, p_.maxX);
-        V32 fy = clampWeight(iy, hn::And(hn::ShiftRight<8>(vv_), k255), p_.minY, p_.maxY);
-        VI x0 = hn::Min(hn::Max(ix, hn::Set(di, p_.minX)), hn::Set(di, p_.maxX));
-        VI y0 = hn::Min(hn::Max(iy, hn::Set(di, p_.minY)), hn::Set(di, p_.maxY));
-        VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(y0, hn::Set(di, p_.stride)), x0));
+        // Clamping the coordinate to the window's first and last texel centres is the same as
+        // clamping both texels: past an edge the weight of the neighbour becomes 0.
+        VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
+        VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
+        const VI k255 = hn::Set(di, 255);
+        V32 fx = hn::BitCast(d, hn::And(hn::ShiftRight<8>(u), k255));
+        V32 fy = hn::BitCast(d, hn::And(hn::ShiftRight<8>(v), k255));
+        VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(hn::ShiftRight<16>(v), stride_), hn::ShiftRight<16>(u)));
         uu_ = hn::Add(uu_, incU_);
         vv_ = hn::Add(vv_, incV_);
 
@@ -217,15 +224,8 @@ public:
     static bool usable(const SpanParams& p) { return p.quads != nullptr; }
 
 private:
-    // Outside [lo, hi - 1] both texels of the footprint clamp to one: its neighbour weighs 0.
-    static V32 clampWeight(VI i, V32 f, int lo, int hi) {
-        const D32 d;
-        const DI di;
-        auto outside = hn::Or(hn::Lt(i, hn::Set(di, lo)), hn::Gt(i, hn::Set(di, hi - 1)));
-        return hn::IfThenZeroElse(hn::RebindMask(d, outside), f);
-    }
-
     const SpanParams& p_;
+    VI loU_, hiU_, loV_, hiV_, stride_;
     V32 uu_, vv_, incU_, incV_;
 };
 
