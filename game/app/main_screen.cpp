@@ -126,15 +126,20 @@ bool MainScreen::onTouchesBegan(vel::Touch* touch, vel::Event*) {
 }
 
 void MainScreen::share() {
-    // The shared picture shows the whole screen unsqueezed, without the three buttons.
+    // The shared picture shows the whole screen unsqueezed, without the three buttons. The
+    // squeeze also moved the layer down, so that is undone too, or the picture would lose
+    // its bottom edge.
     float scaleX = getScaleX();
     float scaleY = getScaleY();
+    vel::Vec2 position = getPosition();
     setScale(1.0f);
+    setPosition(0, 0);
     vel::Sprite* buttons[] = {moreAppsButton_, shareButton_, soundButton_};
     for (vel::Sprite* b : buttons) b->setVisible(false);
     BridgeClass::shareImage();
     for (vel::Sprite* b : buttons) b->setVisible(true);
     setScale(scaleX, scaleY);
+    setPosition(position);
 }
 
 void MainScreen::switchSound() {

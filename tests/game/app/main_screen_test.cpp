@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/particles/particle_system.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
 #include "engine/scene/sprite.h"
 #include "engine/storage/settings.h"
 #include "game/app/exit_popup.h"
@@ -175,6 +180,7 @@ TEST_F(MainScreenTest, ButtonsBounceWhenPressed) {
 // The layer's state at the moment the host is asked to share.
 struct ShareMoment {
     vel::Vec2 scale;
+    vel::Vec2 position;
     int visibleButtons = -1;
 };
 
@@ -194,19 +200,43 @@ TEST_F(NarrowMainScreen, ShareCapturesTheScreenUnsqueezedWithoutTheThreeButtons)
     w.host->setOnCall([&](const game::HostCall& call) {
         if (call.method != "openShare") return;
         moment.scale = {screen->getScaleX(), screen->getScaleY()};
+        moment.position = screen->getPosition();
         moment.visibleButtons = 0;
         for (const char* b : buttons) moment.visibleButtons += w.h.find(byPicture(b))->isVisible();
     });
-    w.h.advance(2.0);
+    w.h.advance(3.5);  // input live, the title sparkle gone
     w.h.tap(screen->convertToWorldSpace(kShare));
     w.host->setOnCall(nullptr);
 
     EXPECT_EQ(w.hostCalls("openShare"), 1);
     EXPECT_EQ(moment.scale, vel::Vec2(1, 1));
+    EXPECT_EQ(moment.position, vel::Vec2(0, 0));
     EXPECT_EQ(moment.visibleButtons, 0);
     EXPECT_FLOAT_EQ(screen->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(screen->getScaleY(), 0.8f);
+    EXPECT_EQ(screen->getPosition(), vel::Vec2(0, -102));
     for (const char* b : buttons) EXPECT_TRUE(w.h.find(byPicture(b))->isVisible()) << b;
+
+    // The saved picture: the title and the table where an unsqueezed screen has them, and
+    // none of the three buttons.
+    std::optional<std::vector<uint8_t>> png =
+        vel::FileUtils::getInstance()->getDataFromFile(game::shareImagePath());
+    ASSERT_TRUE(png.has_value());
+    vel::RefPtr<vel::Texture2D> picture = vel::decodeImage(*png);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 768);
+    ASSERT_EQ(picture->height(), 1024);
+    auto pixel = [&](vel::Vec2 design) {
+        return picture->argb()[int(1024 - design.y) * 768 + int(design.x)] & 0xffffff;
+    };
+    EXPECT_EQ(pixel({170, 940}), 0xd6336cu);  // the title's colour
+    EXPECT_EQ(pixel({174, 178}), 0xfff6eeu);  // the table top's colour
+    EXPECT_NE(pixel(kMoreApps), 0xf39c12u);   // the more-apps button's colour
+    EXPECT_NE(pixel(kShare), 0x27ae60u);      // the share button's colour
+    std::filesystem::copy_file(
+        game::shareImagePath(),
+        std::filesystem::path(VEL_BINARY_DIR) / "screens" / "app" / "shared_narrow.png",
+        std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
