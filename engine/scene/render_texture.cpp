@@ -15,7 +15,8 @@ uint8_t unitToByte(float v) { return uint8_t(std::lround(std::clamp(std::isfinit
 }  // namespace
 
 RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
-    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide ||
+        int64_t(width) * height > kMaxImagePixels) {
         logFormat("render texture: refusing size %dx%d", width, height);
         return nullptr;
     }

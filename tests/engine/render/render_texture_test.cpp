@@ -140,6 +140,13 @@ TEST(RenderTexture, BeginKeepsThePictureAndEraseStampsRemoveIt) {
     EXPECT_EQ(t.argb()[7 * 8 + 2], 0u);
 }
 
+TEST(RenderTexture, RefusesSizesItCannotHold) {
+    for (auto [w, h] : {std::pair{0, 5}, {5, -1}, {100000, 100000}, {8192, 8192}}) {
+        EXPECT_FALSE(RenderTexture::create(w, h)) << w << "x" << h;
+    }
+    EXPECT_TRUE(RenderTexture::create(1024, 768));
+}
+
 TEST(Culling, OffTargetAndHiddenNodesEmitNothing) {
     auto picture = test::filledTexture(16, 16, kRed);
     auto root = Node::create();
