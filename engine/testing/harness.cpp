@@ -91,6 +91,16 @@ void Harness::advanceFrames(int frames) {
     for (int i = 0; i < frames && !d->hasEnded(); ++i) d->mainLoop();
 }
 
+bool Harness::advanceUntil(const std::function<bool()>& done, double maxSeconds) {
+    const int frames = int(std::lround(maxSeconds * 60.0));
+    for (int i = 0; i < frames; ++i) {
+        if (Director::getInstance()->hasEnded()) break;
+        frame();
+        if (done()) return true;
+    }
+    return done();
+}
+
 double Harness::time() const { return Director::getInstance()->getTotalTime(); }
 
 // --- Input ------------------------------------------------------------------------------

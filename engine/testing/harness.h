@@ -8,6 +8,7 @@
 //   auto* logo = h.find<vel::Sprite>(byPicture("logo.png"));
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,6 +55,9 @@ public:
     // Whole frames of 1/60 s; seconds round to the nearest frame count.
     void advance(double seconds);
     void advanceFrames(int frames);
+    // Frame by frame until done() holds (checked after each frame) or maxSeconds pass;
+    // returns whether it held.
+    bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
     double time() const;
 
     // --- Input, in design units -------------------------------------------------------

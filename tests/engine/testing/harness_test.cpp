@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/actions/actions.h"
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/render/texture.h"
 #include "engine/scene/layer.h"
@@ -103,6 +104,19 @@ TEST(Harness, DragMovesOncePerFrameAlongTheLine) {
     ASSERT_EQ(moves.size(), 6u);
     EXPECT_EQ(moves.back(), Vec2(100, 50));
     EXPECT_NEAR(moves[2].x, 50, 1e-3);
+}
+
+TEST(Harness, AdvanceUntilStopsOnTheFrameTheConditionHolds) {
+    Harness h({768, 1024});
+    auto scene = Scene::create();
+    auto n = Node::create();
+    scene->addChild(n);
+    h.run(scene);
+    n->runAction(MoveTo::create(0.5f, {10, 0}));
+    EXPECT_TRUE(h.advanceUntil([&] { return n->getNumberOfRunningActions() == 0; }, 2.0));
+    EXPECT_NEAR(h.time(), 0.5, 1e-6);
+    EXPECT_FALSE(h.advanceUntil([] { return false; }, 1.0));
+    EXPECT_NEAR(h.time(), 1.5, 1e-6);
 }
 
 TEST(Harness, ScreenshotWritesAPng) {
