@@ -9,11 +9,11 @@
 
 namespace game {
 
-#define GAME_STANDIN_ACTIVITY(Name)                                 \
-    class Name final : public StandinActivity {                     \
-    public:                                                         \
-        using StandinActivity::StandinActivity;                     \
-        static vel::RefPtr<vel::Scene> createScene();               \
+#define GAME_STANDIN_ACTIVITY(Name)                   \
+    class Name final : public StandinActivity {       \
+    public:                                           \
+        using StandinActivity::StandinActivity;       \
+        static vel::RefPtr<vel::Scene> createScene(); \
     };
 
 GAME_STANDIN_ACTIVITY(hairSalon)

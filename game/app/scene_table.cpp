@@ -35,9 +35,7 @@ constexpr SceneClass kScenes[] = {
 
 }  // namespace
 
-std::span<const SceneClass> sceneClasses() {
-    return kScenes;
-}
+std::span<const SceneClass> sceneClasses() { return kScenes; }
 
 const SceneClass* findSceneClass(std::string_view name) {
     for (const SceneClass& s : kScenes) {
