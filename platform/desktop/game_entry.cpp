@@ -18,6 +18,8 @@ std::vector<std::string> startableScenes() {
     return names;
 }
 
+bool isStartableScene(std::string_view name) { return game::findSceneClass(name) != nullptr; }
+
 vel::RefPtr<vel::Scene> createSceneByName(std::string_view name) {
     const game::SceneClass* c = game::findSceneClass(name);
     return c ? c->create() : nullptr;

@@ -14,6 +14,7 @@ namespace desktop {
 bool startGame();
 // Class names --start accepts, and their scenes (null for an unknown name).
 std::vector<std::string> startableScenes();
+bool isStartableScene(std::string_view name);
 vel::RefPtr<vel::Scene> createSceneByName(std::string_view name);
 
 }  // namespace desktop

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/game_entry.h"
 #include "platform/desktop/log_watch.h"
 #include "platform/desktop/monkey.h"
 #include "platform/desktop/options.h"
@@ -56,7 +57,12 @@ int main(int argc, char** argv) {
     }
     if (o.headless && o.script.empty() && o.tour.empty() && !o.monkey)
         return fail(kBadInput, "--headless needs --script, --tour or --monkey (there is no one to play)");
-    if (std::string e = desktop::checkPaths(o); !e.empty()) return fail(kBadInput, e);
+    if (!o.start.empty() && !desktop::isStartableScene(o.start)) {
+        std::string known;
+        for (const std::string& n : desktop::startableScenes()) known += " " + n;
+        return fail(kBadInput, "--start: unknown scene '" + o.start + "'; known:" + known);
+    }
+    if (std::string e = desktop::checkInputs(o); !e.empty()) return fail(kBadInput, e);
 
     // The whole script is checked before the game starts, so a bad line leaves nothing behind.
     desktop::ParsedScript script;
@@ -64,12 +70,19 @@ int main(int argc, char** argv) {
         script = desktop::parseScript(readAll(o.script), o.script);
         if (!script.ok()) return fail(kBadInput, script.error);
     }
+    if (std::string e = desktop::makeFolders(o); !e.empty()) return fail(kBadInput, e);
+
+    std::string error;
+    std::unique_ptr<desktop::Trace> trace;
+    if (!o.trace.empty()) {
+        trace = desktop::Trace::open(o.trace, desktop::virtualSeconds, error);
+        if (!trace) return fail(kBadInput, error);
+    }
 
     // Watch from the first frame on: the launch itself loads pictures and sounds.
     auto watch = std::make_unique<desktop::LogWatch>();
-    std::string error;
-    std::unique_ptr<desktop::Session> session = desktop::Session::create(o, error);
-    if (!session) return fail(error.starts_with("--") ? kBadInput : 1, error);
+    std::unique_ptr<desktop::Session> session = desktop::Session::create(o, std::move(trace), error);
+    if (!session) return fail(1, error);
 
     int status = play(*session, o, script);
     if ((!o.tour.empty() || o.monkey) && status == 0) {

@@ -160,7 +160,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
     return out;
 }
 
-std::string checkPaths(const Options& o) {
+std::string checkInputs(const Options& o) {
     std::error_code ec;
     if (!o.assets.empty() && !fs::is_directory(o.assets, ec))
         return "--assets: no such folder '" + o.assets + "'";
@@ -174,7 +174,10 @@ std::string checkPaths(const Options& o) {
         if (!parent.empty() && !fs::is_directory(parent, ec))
             return "--trace: no such folder '" + parent.string() + "'";
     }
-    // Folders last, so a bad flag above leaves nothing behind.
+    return "";
+}
+
+std::string makeFolders(const Options& o) {
     if (!o.writable.empty())
         if (std::string e = checkWritableDir(o.writable, "--writable"); !e.empty()) return e;
     if (!o.tour.empty())

@@ -39,10 +39,11 @@ struct ParsedOptions {
 // args excludes the program name. Accepts "--flag value" and "--flag=value"; a later flag wins.
 ParsedOptions parseOptions(std::span<const std::string_view> args);
 
-// Disk checks: the assets folder exists, the writable folder is (or can be made) writable, the
-// script is readable, the tour folder can be made. Returns an error line or "". Writes nothing
-// that stays behind except the folders the run will use anyway.
-std::string checkPaths(const Options& options);
+// Disk checks that change nothing: the assets folder exists, the script is readable, the trace's
+// folder exists. Returns an error line or "".
+std::string checkInputs(const Options& options);
+// Makes the writable and tour folders and proves they take files. Returns an error line or "".
+std::string makeFolders(const Options& options);
 
 std::string usage();
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/session.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -37,13 +38,20 @@ constexpr uint64_t kEffectFrames = 120;
 
 Director& director() { return *Director::getInstance(); }
 
+std::atomic<double> gVirtualSeconds{0.0};
+
+void publishTime() { gVirtualSeconds.store(Director::getInstance()->getTotalTime(), std::memory_order_relaxed); }
+
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 }  // namespace
 
-std::unique_ptr<Session> Session::create(const Options& options, std::string& error) {
+std::unique_ptr<Session> Session::create(const Options& options, std::unique_ptr<Trace> trace, std::string& error) {
     std::unique_ptr<Session> s(new Session);
-    if (!s->setUp(options, error) || !s->launch(error)) return nullptr;
+    if (!s->setUp(options, std::move(trace), error) || !s->launch(error)) {
+        if (s->trace_) s->trace_->discard();
+        return nullptr;
+    }
     return s;
 }
 
@@ -56,17 +64,9 @@ Session::~Session() {
     vel::AudioEngine::setInstance(nullptr);
 }
 
-bool Session::setUp(const Options& options, std::string& error) {
+bool Session::setUp(const Options& options, std::unique_ptr<Trace> trace, std::string& error) {
     options_ = options;
-    if (!options.start.empty() && !createSceneByName(options.start)) {
-        error = "--start: unknown scene '" + options.start + "'; known:";
-        for (const std::string& n : startableScenes()) error += " " + n;
-        return false;
-    }
-    if (!options.trace.empty()) {
-        trace_ = Trace::open(options.trace, [] { return Director::getInstance()->getTotalTime(); }, error);
-        if (!trace_) return false;
-    }
+    trace_ = std::move(trace);
 
     vel::FileUtils* files = vel::FileUtils::getInstance();
     if (!options.assets.empty()) files->setSearchPaths({options.assets});
@@ -147,14 +147,18 @@ void Session::onEndRequest(int status) {
 
 // --- Time ------------------------------------------------------------------------------
 
+double virtualSeconds() { return gVirtualSeconds.load(std::memory_order_relaxed); }
+
 void Session::afterStep() {
     ++stepsDone_;
+    publishTime();
     host_->update(kStep);
     if (trace_) traceSettings();
     if (recording_) housekeepAudio();
     if (relaunchPending_) {
         relaunchPending_ = false;
         director().reset();
+        publishTime();
         std::string error;
         if (!launch(error)) {
             vel::logLine("relaunch failed: " + error);

@@ -32,7 +32,8 @@ class Session {
 public:
     // Sets up files, seed, sound, the host and the view, then starts the game. nullptr and an
     // error line when something the flags name cannot be used.
-    static std::unique_ptr<Session> create(const Options& options, std::string& error);
+    // trace, when given, is installed once the window and sound are up.
+    static std::unique_ptr<Session> create(const Options& options, std::unique_ptr<Trace> trace, std::string& error);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -79,7 +80,7 @@ public:
 
 private:
     Session() = default;
-    bool setUp(const Options& options, std::string& error);
+    bool setUp(const Options& options, std::unique_ptr<Trace> trace, std::string& error);
     bool launch(std::string& error);
     void step();            // one engine step, pacing and presenting in a window
     void pump();            // window: events, due steps, one presented frame
@@ -115,6 +116,9 @@ private:
     bool relaunchPending_ = false;
     int endRequests_ = 0;
 };
+
+// The Director's time as of the last finished step; safe from any thread (the trace's clock).
+double virtualSeconds();
 
 // Runs a parsed script; false (with an error line naming the script line) when an output file
 // cannot be written.

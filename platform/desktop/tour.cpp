@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
+#include "engine/runtime/director.h"
 #include "platform/desktop/contact_sheet.h"
+#include "platform/desktop/game_entry.h"
 #include "platform/desktop/navigation.h"
 #include "platform/desktop/session.h"
 
@@ -18,6 +22,7 @@ enum class Act {
     Tap,         // tap the centre of the picture named `target` (the rightmost if several)
     Back,        // the back key
     LevelPick,   // on the level screen: next arrow `count` times, then the preview
+    Open,        // fade to the scene class named `target`, as --start opens it
 };
 
 struct Stop {
@@ -43,9 +48,19 @@ std::vector<Stop> tourStops() {
         {"LoadingScreen_ad", Act::Tap, "MS_play.png", 0, "LoadingScreen", 0.5},
         {"LevelScreen", Act::None, nullptr, 0, "LevelScreen", 0.5},
     };
+    // The car decorated with its first tool twice, and the show mid-way (at its sparkle).
+    // The show is opened directly: finishing the decoration needs videos, which an offline
+    // tour cannot watch.
+    const Stop carStops[] = {
+        {nullptr, Act::Tap, "CD_PanelTool_1.png", 0, "CarDecoration", 0.6},
+        {"CarDecoration_decorated", Act::Tap, "CD_PanelTool_1.png", 0, "CarDecoration", 0.6},
+        {"CarView", Act::Open, "CarView", 0, "CarView", 9.0},
+    };
     for (int i = 0; i < 8; ++i) {
         // Activities take input 2 s after they are built; then back to the level screen.
         stops.push_back({kActivities[i], Act::LevelPick, nullptr, i + 1, kActivities[i], 2.2});
+        if (std::string_view(kActivities[i]) == "CarDecoration")
+            stops.insert(stops.end(), std::begin(carStops), std::end(carStops));
         stops.push_back({nullptr, Act::Back, nullptr, 0, "LevelScreen", 0.5});
     }
     return stops;
@@ -87,6 +102,13 @@ bool act(Session& s, const Stop& stop, std::string& why) {
             }
             if (tapPicture(s, "LS_level_", false)) return true;
             why = "no preview on the level screen";
+            return false;
+        case Act::Open:
+            if (vel::RefPtr<vel::Scene> scene = createSceneByName(stop.target)) {
+                vel::Director::getInstance()->replaceScene(scene.get(), 1.0f);
+                return true;
+            }
+            why = std::string("no scene class \"") + stop.target + "\"";
             return false;
     }
     return false;

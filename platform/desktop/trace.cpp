@@ -13,7 +13,7 @@ std::unique_ptr<Trace> Trace::open(const std::string& path, Clock clock, std::st
         error = "--trace: cannot write '" + path + "': " + std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<Trace>(new Trace(f, std::move(clock)));
+    return std::unique_ptr<Trace>(new Trace(f, path, std::move(clock)));
 }
 
 Trace::~Trace() {
@@ -43,6 +43,12 @@ void Trace::finish(int status) {
     event("exit status=" + std::to_string(status));
     std::lock_guard lock(mutex_);
     finished_ = true;
+}
+
+void Trace::discard() {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    std::remove(path_.c_str());
 }
 
 std::string quoted(std::string_view text) {

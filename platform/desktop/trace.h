@@ -31,12 +31,15 @@ public:
     void event(std::string_view text);
     // The last line; later events are dropped.
     void finish(int status);
+    // The run never started: removes the file.
+    void discard();
 
 private:
-    Trace(std::FILE* file, Clock clock) : file_(file), clock_(std::move(clock)) {}
+    Trace(std::FILE* file, std::string path, Clock clock) : file_(file), path_(std::move(path)), clock_(std::move(clock)) {}
 
     std::mutex mutex_;
     std::FILE* file_;
+    std::string path_;
     Clock clock_;
     bool finished_ = false;
     int logObserver_ = 0;

@@ -103,14 +103,16 @@ TEST_F(OptionPaths, NamesTheBadPathAndCreatesNothingOnError) {
          "--script: cannot read '" + (root / "missing.txt").string() + "'"},
         {{.script = (root / "pack").string()}, "--script: cannot read '" + (root / "pack").string() + "'"},
         {{.trace = (root / "no" / "t.txt").string()}, "--trace: no such folder '" + (root / "no").string() + "'"},
-        // A bad script must not leave the writable or tour folders behind.
         {{.writable = (root / "w").string(), .script = (root / "missing.txt").string(), .tour = (root / "t").string()},
          "--script: cannot read '" + (root / "missing.txt").string() + "'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(checkPaths(c.o), c.error);
+        std::string e = checkInputs(c.o);
+        EXPECT_EQ(e.empty() ? makeFolders(c.o) : e, c.error);
     }
+    // Checking inputs never makes a folder.
+    EXPECT_EQ(checkInputs({.writable = (root / "w").string(), .tour = (root / "t").string()}), "");
     EXPECT_FALSE(fs::exists(root / "w"));
     EXPECT_FALSE(fs::exists(root / "t"));
 }
@@ -118,7 +120,8 @@ TEST_F(OptionPaths, NamesTheBadPathAndCreatesNothingOnError) {
 TEST_F(OptionPaths, AcceptsGoodPathsAndMakesTheFolders) {
     Options o{.assets = (root / "pack").string(), .writable = (root / "w" / "deep").string(),
               .script = (root / "file.txt").string(), .trace = (root / "trace.txt").string()};
-    EXPECT_EQ(checkPaths(o), "");
+    EXPECT_EQ(checkInputs(o), "");
+    EXPECT_EQ(makeFolders(o), "");
     EXPECT_TRUE(fs::is_directory(root / "w" / "deep"));
     EXPECT_TRUE(fs::is_empty(root / "w" / "deep"));  // the write probe is gone
 }

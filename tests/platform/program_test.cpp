@@ -1,0 +1,198 @@
+// The program end to end: bad command lines, a headless script, the tour and the monkey.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/image.h"
+#include "platform/desktop/log_watch.h"
+#include "run_program.h"
+
+namespace desktop::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::path(VEL_BINARY_DIR) / "test_tmp" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root);
+    }
+    std::string path(const std::string& name) const { return (root / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(root / name) << text;
+        return path(name);
+    }
+    // Headless with this test's own writable folder and the build's pack.
+    std::vector<std::string> headless(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--headless", "--assets", VEL_TEST_ASSETS, "--writable", path("w")});
+        return args;
+    }
+    // Lines on standard error that mean a missing or damaged asset or an error.
+    static std::vector<std::string> problems(const ProgramRun& run) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines(run.err))
+            if (isProblemLine(l)) out.push_back(l);
+        return out;
+    }
+    fs::path root;
+};
+
+TEST_F(Program, BadInputGivesOneErrorLineStatusTwoAndWritesNothing) {
+    const std::string good = write("good.txt", "wait 1\n");
+    const std::string bad = write("bad.txt", "wait 1\n\ntap 10\nwait 2\n");
+    const std::string file = write("plain", "x");
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--frobnicate"}, "velmoranth: unknown flag '--frobnicate' (see --help)"},
+        {{"--window", "wide"}, "velmoranth: --window wants WIDTHxHEIGHT in pixels (1 to 8192), got 'wide'"},
+        {{"--assets", path("nope"), "--headless", "--script", good}, "velmoranth: --assets: no such folder '" + path("nope") + "'"},
+        {{"--writable", file + "/w", "--headless", "--script", good},
+         "velmoranth: --writable: cannot create folder '" + file + "/w'"},
+        {{"--headless", "--script", bad}, "velmoranth: " + bad + ":3: tap takes X Y, got 1 argument"},
+        {{"--headless", "--script", path("missing.txt")}, "velmoranth: --script: cannot read '" + path("missing.txt") + "'"},
+        {{"--headless"}, "velmoranth: --headless needs --script, --tour or --monkey (there is no one to play)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> args = c.args;
+        // Where a good run would write: none of it may appear.
+        if (std::find(args.begin(), args.end(), "--writable") == args.end())
+            args.insert(args.end(), {"--writable", path("w")});
+        args.insert(args.end(), {"--trace", path("trace.txt")});
+        ProgramRun run = runProgram(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.error + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(root / "w"));
+        EXPECT_FALSE(fs::exists(root / "trace.txt"));
+    }
+    ProgramRun unknownScene = runProgram(headless({"--start", "Nowhere", "--script", good}));
+    EXPECT_EQ(unknownScene.status, 2);
+    EXPECT_NE(unknownScene.err.find("--start: unknown scene 'Nowhere'; known: LoadingScreen"), std::string::npos)
+        << unknownScene.err;
+    EXPECT_FALSE(fs::exists(root / "w"));
+}
+
+TEST_F(Program, HeadlessScriptWritesShotDumpSettingsAndTrace) {
+    const std::string script = write("s.txt",
+                                     "# the launch loading screen, then the title screen\n"
+                                     "wait 1\n"
+                                     "dump " + path("loading.txt") + "\n"
+                                     "wait 5\n"
+                                     "shot " + path("main.png") + "\n"
+                                     "dump " + path("main.txt") + "\n"
+                                     "settings " + path("keys.txt") + "\n"
+                                     "host offline\n"
+                                     "back\n"
+                                     "wait 0.5\n"
+                                     "dump " + path("popup.txt") + "\n");
+    ProgramRun run = runProgram(headless({"--script", script, "--trace", path("trace.txt")}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(problems(run).empty()) << run.err;
+
+    auto png = readFile(path("main.png"));
+    auto frame = vel::decodeImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 768);
+    EXPECT_EQ(frame->height(), 1024);
+    const uint32_t* px = frame->argb();
+    EXPECT_TRUE(std::any_of(px, px + 768 * 1024, [&](uint32_t p) { return p != px[0]; })) << "the frame is blank";
+
+    EXPECT_NE(readFile(path("loading.txt")).find("type=Label text=\"Resources are\" tag=-1 pos=(384,316)"),
+              std::string::npos)
+        << readFile(path("loading.txt"));
+
+    auto dump = lines(readFile(path("main.txt")));
+    ASSERT_GE(dump.size(), 3u);
+    EXPECT_TRUE(dump[0].starts_with("scene=MainScreen time=6.")) << dump[0];
+    EXPECT_TRUE(dump[1].starts_with("type=Scene ")) << dump[1];
+    EXPECT_TRUE(dump[2].starts_with("  type=MainScreen ")) << dump[2];
+    EXPECT_NE(readFile(path("main.txt")).find("pic=\"MS_play.png\""), std::string::npos);
+    // Back on the title screen opens the exit popup (tag 333).
+    EXPECT_NE(readFile(path("popup.txt")).find("type=ExitPopup tag=333"), std::string::npos);
+
+    auto keys = lines(readFile(path("keys.txt")));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "AdScaleRatio=1"), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "videoMakeup_5=0"), keys.end());
+
+    std::string trace = readFile(path("trace.txt"));
+    for (const char* expected : {"t=0.000 log \"device is ipad or tab\"\n", "t=0.000 scene LoadingScreen\n",
+                                 "t=0.000 music play file=\"music.mp3\" loop=1\n",
+                                 "t=0.000 settings AdScaleRatio=1\n", " scene MainScreen\n",
+                                 " host org/velmoranth/app/AppActivity showBannerAd ()V found\n"})
+        EXPECT_NE(trace.find(expected), std::string::npos) << expected;
+    EXPECT_TRUE(trace.ends_with("exit status=0\n")) << trace.substr(trace.size() > 200 ? trace.size() - 200 : 0);
+}
+
+TEST_F(Program, ScriptOutputThatCannotBeWrittenNamesTheLine) {
+    const std::string script = write("s.txt", "frames 2\nshot " + path("no/such/dir/x.png") + "\n");
+    ProgramRun run = runProgram(headless({"--script", script}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(script + ":2: shot: cannot write '" + path("no/such/dir/x.png") + "'"), std::string::npos)
+        << run.err;
+}
+
+const char* const kTourShots[] = {"LoadingScreen", "MainScreen", "ExitPopup", "LoadingScreen_ad", "LevelScreen",
+                                  "hairSalon", "SpaView", "MakeupView", "DressupView", "WeddingView",
+                                  "BukeyView", "Photoshoot", "CarDecoration"};
+
+TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
+    ProgramRun run = runProgram(headless({"--offline", "--tour", path("tour")}));
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run).empty()) << run.err;
+    int n = 0;
+    for (const char* shot : kTourShots) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%02d_%s.png", ++n, shot);
+        EXPECT_TRUE(fs::is_regular_file(root / "tour" / name)) << name;
+        EXPECT_NE(run.out.find(std::string("] ") + shot + " at t="), std::string::npos) << shot;
+    }
+    auto sheet = readFile(path("tour/contact_sheet.png"));
+    auto picture = vel::decodeImage({reinterpret_cast<const uint8_t*>(sheet.data()), sheet.size()});
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->width(), 4 * 190);
+    EXPECT_GT(picture->height(), 4 * 250);
+}
+
+TEST_F(Program, TourFailsWhenThePackLacksAPicture) {
+    // The pack without one picture the level screen needs.
+    fs::create_directories(root / "pack");
+    for (const auto& e : fs::directory_iterator(VEL_TEST_ASSETS))
+        if (e.path().filename() != "LS_Next.png") fs::create_symlink(e.path(), root / "pack" / e.path().filename());
+    ProgramRun run = runProgram({"--headless", "--offline", "--assets", path("pack"), "--writable", path("w"),
+                                 "--tour", path("tour")});
+    EXPECT_EQ(run.status, 1);
+    auto found = problems(run);
+    ASSERT_FALSE(found.empty()) << run.err;
+    EXPECT_NE(found.front().find("LS_Next.png"), std::string::npos) << found.front();
+}
+
+TEST_F(Program, MonkeyRoamsWithoutLeavingThroughTheExitPopup) {
+    ProgramRun run = runProgram(headless({"--monkey", "400", "--seed", "5", "--trace", path("trace.txt")}));
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run).empty()) << run.err;
+    EXPECT_NE(run.out.find("monkey: 400/400 events"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("asked to end"), std::string::npos) << run.out;
+    auto visited = run.out.find("monkey: scenes visited (");
+    ASSERT_NE(visited, std::string::npos) << run.out;
+    EXPECT_GE(std::atoi(run.out.c_str() + visited + 24), 3) << run.out;
+    // Same seed, same run: the trace (virtual time) is identical.
+    std::string first = readFile(path("trace.txt"));
+    fs::remove_all(root / "w");
+    ProgramRun again = runProgram(headless({"--monkey", "400", "--seed", "5", "--trace", path("trace.txt")}));
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(readFile(path("trace.txt")), first);
+}
+
+}  // namespace
+}  // namespace desktop::testing

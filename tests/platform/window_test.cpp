@@ -1,0 +1,158 @@
+// The real window: the program under Xvfb for a few seconds, a scripted tap through the window's
+// mouse path, a screenshot, and the pixels the X server actually shows.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/render/image.h"
+#include "run_program.h"
+
+extern char** environ;
+
+namespace desktop::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScreen = 800;
+constexpr int kWinW = 384, kWinH = 512;
+
+// An X server of its own on a free display, its screen mirrored into a file.
+class Xvfb {
+public:
+    explicit Xvfb(const fs::path& fbdir) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string screen = std::to_string(kScreen) + "x" + std::to_string(kScreen) + "x24";
+        std::string dir = fbdir.string();
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-fbdir", dir.c_str(),
+                              "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        // Xvfb writes its display number and a newline once it accepts clients. The pipe stays
+        // open while it runs: a write into a closed pipe would stop the server.
+        pipe_ = fds[0];
+        std::string number;
+        char c = 0;
+        while (read(pipe_, &c, 1) == 1 && c != '\n') number += c;
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (pipe_ >= 0) close(pipe_);
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    int pipe_ = -1;
+    std::string display_;
+};
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+// Mean colour of a rectangle of an XWD screen dump (32 bits per pixel, as Xvfb writes it);
+// nullopt when the file is not such a dump.
+std::optional<Rgb> xwdMean(const std::string& data, int x0, int y0, int w, int h) {
+    auto field = [&](int i) {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v = v << 8 | uint8_t(data[size_t(i) * 4 + size_t(k)]);
+        return v;
+    };
+    if (data.size() < 100 || field(11) != 32) return std::nullopt;
+    size_t offset = field(0) + size_t(field(19)) * 12, stride = field(12);
+    if (data.size() < offset + stride * field(5)) return std::nullopt;
+    Rgb m;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const char* p = data.data() + offset + size_t(y) * stride + size_t(x) * 4;  // B G R X
+            m.b += uint8_t(p[0]);
+            m.g += uint8_t(p[1]);
+            m.r += uint8_t(p[2]);
+        }
+    double n = double(w) * h;
+    return Rgb{m.r / n, m.g / n, m.b / n};
+}
+
+Rgb textureMean(const vel::Texture2D& t) {
+    Rgb m;
+    for (int i = 0; i < t.width() * t.height(); ++i) {
+        uint32_t p = t.argb()[i];
+        m.r += (p >> 16) & 0xff;
+        m.g += (p >> 8) & 0xff;
+        m.b += p & 0xff;
+    }
+    double n = double(t.width()) * t.height();
+    return {m.r / n, m.g / n, m.b / n};
+}
+
+TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
+    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window";
+    fs::remove_all(root);
+    fs::create_directories(root / "fb");
+    Xvfb x(root / "fb");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+
+    // The level screen takes input after 0.1 s; a tap on the next arrow pages to activity 2.
+    std::string shot = (root / "shot.png").string(), dump = (root / "dump.txt").string();
+    std::ofstream(root / "s.txt") << "wait 0.5\ntap 706 250\nwait 1\nshot " << shot << "\ndump " << dump
+                                  << "\nwait 2\n";
+    std::vector<std::string> args = {"--window", std::to_string(kWinW) + "x" + std::to_string(kWinH), "--start",
+                                     "LevelScreen", "--assets", VEL_TEST_ASSETS, "--writable", (root / "w").string(),
+                                     "--script", (root / "s.txt").string()};
+    // No sound card here; SDL's own libraries keep a few allocations to the end, which the leak
+    // checker would report as ours (the headless tests check our leaks).
+    std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    int pid = startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+    ASSERT_GT(pid, 0);
+
+    // While the window is still up after the dump, read what the X server shows.
+    std::string screen;
+    for (int i = 0; i < 1000 && !fs::exists(dump); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screen = readFile((root / "fb" / "Xvfb_screen0").string());
+
+    int status = waitProgram(pid, 60);
+    ASSERT_EQ(status, 0) << readFile((root / "err.txt").string());
+    EXPECT_NE(readFile(dump).find("pic=\"LS_level_2.png\""), std::string::npos)
+        << "the tap did not reach the next arrow";
+
+    std::string png = readFile(shot);
+    auto frame = vel::decodeImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+    ASSERT_TRUE(frame);
+    const uint32_t* px = frame->argb();
+    size_t n = size_t(frame->width()) * size_t(frame->height());
+    EXPECT_GT(std::count_if(px, px + n, [&](uint32_t p) { return p != px[0]; }), long(n / 4)) << "blank screenshot";
+
+    // The window sits in the middle of the screen and shows the frame, stretched.
+    auto inside = xwdMean(screen, (kScreen - kWinW) / 2, (kScreen - kWinH) / 2, kWinW, kWinH);
+    auto outside = xwdMean(screen, 0, 0, kScreen, (kScreen - kWinH) / 2 - 1);
+    ASSERT_TRUE(inside && outside) << "no screen dump from Xvfb";
+    Rgb want = textureMean(*frame);
+    EXPECT_NEAR(inside->r, want.r, 6.0);
+    EXPECT_NEAR(inside->g, want.g, 6.0);
+    EXPECT_NEAR(inside->b, want.b, 6.0);
+    EXPECT_LT(outside->r + outside->g + outside->b, 1.0) << "drawing outside the window";
+}
+
+}  // namespace
+}  // namespace desktop::testing
