@@ -56,8 +56,11 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
                      (f.b * f.tx - f.a * f.ty) / det};
     p.du = int32_t(std::lround(targetToTexel.a * 65536.0));
     p.dv = int32_t(std::lround(targetToTexel.b * 65536.0));
-    // Rotated or scaled pictures fetch whole bilinear footprints; plain copies read rows.
-    if (p.source == SpanSource::Argb && !(p.du == 65536 && p.dv == 0)) p.quads = t->neighbourQuads();
+    // Rotated or scaled pictures fetch whole bilinear footprints. Plain copies read rows and
+    // need footprints only at the ends of their spans, so only small pictures get them there.
+    const bool rows = p.du == 65536 && p.dv == 0;
+    if (p.source == SpanSource::Argb && (!rows || int64_t(t->width()) * t->height() <= 256 * 256))
+        p.quads = t->neighbourQuads();
     // Steps beyond a texture's width per pixel cannot arise from a visible quad.
     return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
 }
