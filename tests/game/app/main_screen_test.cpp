@@ -233,10 +233,11 @@ TEST_F(NarrowMainScreen, ShareCapturesTheScreenUnsqueezedWithoutTheThreeButtons)
     EXPECT_EQ(pixel({174, 178}), 0xfff6eeu);  // the table top's colour
     EXPECT_NE(pixel(kMoreApps), 0xf39c12u);   // the more-apps button's colour
     EXPECT_NE(pixel(kShare), 0x27ae60u);      // the share button's colour
-    std::filesystem::copy_file(
-        game::shareImagePath(),
-        std::filesystem::path(VEL_BINARY_DIR) / "screens" / "app" / "shared_narrow.png",
-        std::filesystem::copy_options::overwrite_existing);
+    // Kept beside the other screen pictures for a person to look at.
+    std::filesystem::path shots = std::filesystem::path(VEL_BINARY_DIR) / "screens" / "app";
+    std::filesystem::create_directories(shots);
+    std::filesystem::copy_file(game::shareImagePath(), shots / "shared_narrow.png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
