@@ -43,9 +43,10 @@ vel::RefPtr<vel::Action> pressBounce(std::function<void()> then) {
 
 vel::RefPtr<vel::Action> pulseForever() {
     return vel::RepeatForever::create(vel::Sequence::create({
-        vel::ScaleTo::create(0.3f, 0.9f),
-        vel::ScaleTo::create(0.3f, 1.0f),
-    }).get());
+                                                                vel::ScaleTo::create(0.3f, 0.9f),
+                                                                vel::ScaleTo::create(0.3f, 1.0f),
+                                                            })
+                                          .get());
 }
 
 }  // namespace
@@ -81,9 +82,7 @@ void ActivityFrame::registerTouch() {
     listeners_ = registerLayerInput(this);
 }
 
-void ActivityFrame::storeTouch(vel::Touch* touch) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-}
+void ActivityFrame::storeTouch(vel::Touch* touch) { touchLocation_ = convertTouchToNodeSpace(touch); }
 
 bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     storeTouch(touch);
@@ -97,7 +96,8 @@ bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     return true;
 }
 
-void ActivityFrame::leaveThrough(vel::Sprite* button, vel::RefPtr<vel::Scene> (ActivityFrame::*destination)()) {
+void ActivityFrame::leaveThrough(vel::Sprite* button,
+                                 vel::RefPtr<vel::Scene> (ActivityFrame::*destination)()) {
     TapButton();
     homeButton_->setOpacity(kBusy);
     button->runAction(pressBounce([this, destination] { fadeToScene((this->*destination)().get()); }).get());
@@ -139,10 +139,12 @@ void ActivityFrame::checkViewDone() {
     if (sum != params_.stepCount) return;
     // The last flag latches the done state so the sum cannot come back to N.
     done_[kDoneFlags - 1] = 1;
-    scheduleOnce([this](float) {
-        setParticle(this, screenCentre(), true);
-        nextButton_->runAction(pulseForever().get());
-    }, kDoneShowDelay, kDoneShowKey);
+    scheduleOnce(
+        [this](float) {
+            setParticle(this, screenCentre(), true);
+            nextButton_->runAction(pulseForever().get());
+        },
+        kDoneShowDelay, kDoneShowKey);
 }
 
 vel::RefPtr<vel::Scene> ActivityFrame::nextScene() {

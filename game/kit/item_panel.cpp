@@ -73,7 +73,8 @@ void ItemPanel::createItems(vel::Node* parent, vel::Sprite* backdrop) {
     vel::Settings* settings = vel::Settings::getInstance();
     for (int i = 0; i < locks_.itemCount; ++i) {
         const std::vector<vel::Vec2>& at = layout_.itemPositions;
-        vel::Vec2 position = at.empty() ? vel::Vec2() : at[std::min<std::size_t>(std::size_t(i), at.size() - 1)];
+        vel::Vec2 position =
+            at.empty() ? vel::Vec2() : at[std::min<std::size_t>(std::size_t(i), at.size() - 1)];
         vel::Sprite* item = createSprite(parent, formatted(locks_.itemFormat, i + 1), position, kItemZ, 1, 1);
         item->setAnchorPoint(layout_.itemAnchor);
         vel::Size size = item->getContentSize();
@@ -144,9 +145,10 @@ ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
         // The activity is paused under the video scene, so this runs once it is back on top;
         // until then the busy backdrop also keeps the panel from taking taps.
         backdrop_->runAction(vel::Sequence::create({
-            vel::DelayTime::create(kUnlockCheckDelay),
-            vel::CallFunc::create([this, i] { unlockCheck(i); }),
-        }).get());
+                                                       vel::DelayTime::create(kUnlockCheckDelay),
+                                                       vel::CallFunc::create([this, i] { unlockCheck(i); }),
+                                                   })
+                                 .get());
         return {Tap::Kind::Video, i};
     }
     return {};
@@ -169,10 +171,14 @@ void ItemPanel::turnPage(int step) {
 }
 
 void ItemPanel::pressArrow(vel::Sprite* arrow) {
-    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
-        vel::ScaleTo::create(0.25f, 0.9f),
-        vel::ScaleTo::create(0.25f, 1.0f),
-    }).get(), kElasticPeriod).get());
+    arrow->runAction(
+        vel::EaseElasticInOut::create(vel::Sequence::create({
+                                                                vel::ScaleTo::create(0.25f, 0.9f),
+                                                                vel::ScaleTo::create(0.25f, 1.0f),
+                                                            })
+                                          .get(),
+                                      kElasticPeriod)
+            .get());
 }
 
 void ItemPanel::unlockCheck(int item) {
@@ -194,8 +200,6 @@ vel::Sprite* ItemPanel::badge(int item) const {
     return badges_[std::size_t(item)].get();
 }
 
-std::string ItemPanel::unlockKey(int item) const {
-    return formatted(locks_.keyFormat, item);
-}
+std::string ItemPanel::unlockKey(int item) const { return formatted(locks_.keyFormat, item); }
 
 }  // namespace game

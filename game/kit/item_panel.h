@@ -57,6 +57,9 @@ public:
     static constexpr float kUnlockCheckDelay = 0.1f;
 
     explicit ItemPanel(PanelLayout layout);
+    // Timers of its nodes call back into it: it stays where its activity built it.
+    ItemPanel(const ItemPanel&) = delete;
+    ItemPanel& operator=(const ItemPanel&) = delete;
 
     // The bottom panel: its picture, both arrows and the items on `layer`, with the lock state.
     // `backdrop` is the activity's, whose actions gate the panel.

@@ -45,9 +45,7 @@ vel::RefPtr<vel::Action> wiggle() {
 
 }  // namespace
 
-vel::RefPtr<vel::Scene> CarDecoration::createScene() {
-    return activityScene<CarDecoration>();
-}
+vel::RefPtr<vel::Scene> CarDecoration::createScene() { return activityScene<CarDecoration>(); }
 
 // The panel's positions depend on the orientation, known once the view is set up.
 CarDecoration::CarDecoration() : ActivityFrame(kFrame), panel_(toolPanel()) {}
@@ -61,13 +59,9 @@ void CarDecoration::buildContent() {
     panel_.restoreUnlocked();
 }
 
-void CarDecoration::createPanel() {
-    panel_.createPanel(this, backdrop());
-}
+void CarDecoration::createPanel() { panel_.createPanel(this, backdrop()); }
 
-void CarDecoration::startState() {
-    setPanel();
-}
+void CarDecoration::startState() { setPanel(); }
 
 void CarDecoration::onActivityTouch() {
     ItemPanel::Tap tap = panel_.tap(touchLocation());

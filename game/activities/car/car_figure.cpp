@@ -48,19 +48,20 @@ constexpr Sway kSway3{5, 5};
 constexpr Sway kSway4{-5, -10};
 
 // 0.8 to 1.2 s, drawn once per step when the sway is built.
-float swayStep() {
-    return 0.8f + float(double(vel::random32()) * 0.4 / 4294967295.0);
-}
+float swayStep() { return 0.8f + float(double(vel::random32()) * 0.4 / 4294967295.0); }
 
 void swayForever(vel::Sprite* part, Sway sway) {
     part->setAnchorPoint({0.5f, 0.0f});
     float t1 = swayStep(), t2 = swayStep(), t3 = swayStep(), t4 = swayStep();
-    part->runAction(vel::RepeatForever::create(vel::Sequence::create({
-        vel::RotateTo::create(t1, sway.first, 0),
-        vel::RotateTo::create(t2, 0, 0),
-        vel::RotateTo::create(t3, sway.second, 0),
-        vel::RotateTo::create(t4, 0, 0),
-    }).get()).get());
+    part->runAction(
+        vel::RepeatForever::create(vel::Sequence::create({
+                                                             vel::RotateTo::create(t1, sway.first, 0),
+                                                             vel::RotateTo::create(t2, 0, 0),
+                                                             vel::RotateTo::create(t3, sway.second, 0),
+                                                             vel::RotateTo::create(t4, 0, 0),
+                                                         })
+                                       .get())
+            .get());
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ struct CarFigure {
     // Part n, 1 (the body) to 5.
     vel::Sprite* part(int n) const { return parts[std::size_t(n - 1)].get(); }
     // Decoration of kind 1 to 3.
-    vel::Sprite* decoration(int kind) const { return decorations[std::size_t(kDecorationKinds - kind)].get(); }
+    vel::Sprite* decoration(int kind) const {
+        return decorations[std::size_t(kDecorationKinds - kind)].get();
+    }
 };
 
 // Builds the car on `layer` with its body at bodyAt: decorations hidden at look 0, parts 3 and

@@ -94,23 +94,33 @@ TEST_P(FrameGate, HomeIgnoredUntilInputGoesLiveThenLeavesOnce) {
     EXPECT_EQ(w.hostCalls("isConnectedToInternet"), 1);  // asked with an advertisement wanted
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Activities, FrameGate,
-    ::testing::Values(
-        GateCase{"usual", kThreeSteps, 2.0f, 100, {713, 969}, 0.0f},
-        GateCase{"photoshoot",
-                 {.activity = ActivityId::Photoshoot, .backdrop = "PSV_Bg_1.jpg", .topBarZ = 200,
-                  .inputAfter = 1.0f, .nextShown = true},
-                 1.0f, 200, {713, 969}, 1.0f},
-        GateCase{"hair salon",
-                 {.activity = ActivityId::hairSalon, .backdrop = "Spa_Bg.png",
-                  .nextAt = {{155, 713}, {155, 969}}, .nextShown = true},
-                 2.0f, 100, {155, 969}, 1.0f}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) if (ch == ' ') ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Activities, FrameGate,
+                         ::testing::Values(GateCase{"usual", kThreeSteps, 2.0f, 100, {713, 969}, 0.0f},
+                                           GateCase{"photoshoot",
+                                                    {.activity = ActivityId::Photoshoot,
+                                                     .backdrop = "PSV_Bg_1.jpg",
+                                                     .topBarZ = 200,
+                                                     .inputAfter = 1.0f,
+                                                     .nextShown = true},
+                                                    1.0f,
+                                                    200,
+                                                    {713, 969},
+                                                    1.0f},
+                                           GateCase{"hair salon",
+                                                    {.activity = ActivityId::hairSalon,
+                                                     .backdrop = "Spa_Bg.png",
+                                                     .nextAt = {{155, 713}, {155, 969}},
+                                                     .nextShown = true},
+                                                    2.0f,
+                                                    100,
+                                                    {155, 969},
+                                                    1.0f}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 TEST(FrameDone, NextButtonComesUpTwoSecondsAfterTheLastStepOnlyOnce) {
     GameWorld w;
@@ -205,7 +215,8 @@ TEST_P(FrameLeave, OnlyTheBackKeyStopsTheEffects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FrameLeave,
-                         ::testing::Values(LeaveCase{"BackKey", true, true}, LeaveCase{"HomeButton", false, false}),
+                         ::testing::Values(LeaveCase{"BackKey", true, true},
+                                           LeaveCase{"HomeButton", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,15 +19,16 @@ namespace {
 using apptest::GameWorld;
 using desktop::VideoOutcome;
 using game::ItemPanel;
+using game::Paging;
 using game::PanelLayout;
 using game::PanelOwner;
-using game::Paging;
 
 // An activity that is nothing but a panel; records the items it is asked to apply.
 class PanelProbe : public game::ActivityFrame {
 public:
     explicit PanelProbe(PanelLayout layout)
-        : ActivityFrame({.activity = game::ActivityId::CarDecoration, .backdrop = "CD_Bg.png", .stepCount = 3}),
+        : ActivityFrame(
+              {.activity = game::ActivityId::CarDecoration, .backdrop = "CD_Bg.png", .stepCount = 3}),
           panel(std::move(layout)) {}
     ItemPanel panel;
     std::vector<int> applied;
@@ -72,7 +73,8 @@ bool looksLocked(const PanelProbe& p, int item) {
 
 bool looksFree(const PanelProbe& p, int item) {
     const vel::Sprite* sprite = p.panel.items()[std::size_t(item)].get();
-    return !p.panel.isLocked(item) && !p.panel.badge(item)->isVisible() && sprite->getColor() == game::kUnlockedLook;
+    return !p.panel.isLocked(item) && !p.panel.badge(item)->isVisible() &&
+           sprite->getColor() == game::kUnlockedLook;
 }
 
 TEST(ItemPanel, FreeItemsApplyLockedOnesWearTheirBadge) {
@@ -109,7 +111,8 @@ protected:
         if (c.host == HostKind::Simulated) {
             sim_ = std::make_shared<desktop::SimulatedHost>(
                 desktop::HostConfig{.offline = !c.online, .adDelay = 1.0, .video = c.outcome},
-                desktop::HostHooks{[this] { w_.h.enterBackground(); }, [this] { w_.h.returnToForeground(); }});
+                desktop::HostHooks{[this] { w_.h.enterBackground(); },
+                                   [this] { w_.h.returnToForeground(); }});
             game::setHost(sim_);
         } else {
             w_.setOnline(c.online);
@@ -194,33 +197,39 @@ TEST_P(VideoUnlock, LastsForTheRunOnly) {
 }
 
 // 2 s to the first tick, 1 s loading, the 3 s video, then the 1 s delay.
-const VideoCase kCompletedSimulated{"CompletedSimulated", HostKind::Simulated, true, VideoOutcome::Completed, true, 7.1};
-const VideoCase kCompletedRecording{"CompletedRecording", HostKind::Recording, true, VideoOutcome::Completed, true, 3.0};
+const VideoCase kCompletedSimulated{
+    "CompletedSimulated", HostKind::Simulated, true, VideoOutcome::Completed, true, 7.1};
+const VideoCase kCompletedRecording{
+    "CompletedRecording", HostKind::Recording, true, VideoOutcome::Completed, true, 3.0};
 
-std::string caseName(const ::testing::TestParamInfo<VideoCase>& info) {
-    return info.param.name;
-}
+std::string caseName(const ::testing::TestParamInfo<VideoCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, VideoLock,
-    ::testing::Values(VideoCase{"OfflineRecording", HostKind::Recording, false, VideoOutcome::Completed, false, 3.0},
-                      VideoCase{"OfflineSimulated", HostKind::Simulated, false, VideoOutcome::Completed, false, 3.0},
-                      kCompletedSimulated, kCompletedRecording,
-                      // The player closes the video halfway.
-                      VideoCase{"ClosedEarly", HostKind::Simulated, true, VideoOutcome::Closed, false, 5.6},
-                      // Never ready: the 10 s give-up, then the 1 s delay.
-                      VideoCase{"Unavailable", HostKind::Simulated, true, VideoOutcome::Unavailable, false, 11.1}),
+    ::testing::Values(
+        VideoCase{"OfflineRecording", HostKind::Recording, false, VideoOutcome::Completed, false, 3.0},
+        VideoCase{"OfflineSimulated", HostKind::Simulated, false, VideoOutcome::Completed, false, 3.0},
+        kCompletedSimulated, kCompletedRecording,
+        // The player closes the video halfway.
+        VideoCase{"ClosedEarly", HostKind::Simulated, true, VideoOutcome::Closed, false, 5.6},
+        // Never ready: the 10 s give-up, then the 1 s delay.
+        VideoCase{"Unavailable", HostKind::Simulated, true, VideoOutcome::Unavailable, false, 11.1}),
     caseName);
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, VideoUnlock, ::testing::Values(kCompletedSimulated, kCompletedRecording), caseName);
+INSTANTIATE_TEST_SUITE_P(Outcomes, VideoUnlock, ::testing::Values(kCompletedSimulated, kCompletedRecording),
+                         caseName);
 
 // The makeup panel: two tools a page on five pages, dimmed arrows at the ends.
 TEST(ItemPanel, BoundedArrowsDimAtTheEndsAndIgnoreTapsThere) {
     GameWorld w;
     std::vector<vel::Vec2> at;
     for (int i = 0; i < 10; ++i) at.push_back(i % 2 ? vel::Vec2(541, 144) : vel::Vec2(252, 117));
-    PanelProbe* p = openProbe(w, {.owner = PanelOwner::MakeupView, .itemPositions = at, .perPage = 2,
-                                  .paging = Paging::Bounded, .pageBusySeconds = 1.0f},
+    PanelProbe* p = openProbe(w,
+                              {.owner = PanelOwner::MakeupView,
+                               .itemPositions = at,
+                               .perPage = 2,
+                               .paging = Paging::Bounded,
+                               .pageBusySeconds = 1.0f},
                               [&](double s) { w.h.advance(s); });
     vel::Vec2 previous = p->panel.previousArrow()->getPosition();
     vel::Vec2 next = p->panel.nextArrow()->getPosition();
@@ -248,11 +257,8 @@ TEST(ItemPanel, BoundedArrowsDimAtTheEndsAndIgnoreTapsThere) {
         std::vector<int> items;
     };
     const Step steps[] = {
-        {next, 2, {255, 255}, {2, 3}},
-        {next, 3, {255, 255}, {4, 5}},
-        {next, 4, {255, 255}, {6, 7}},
-        {next, 5, {255, 150}, {8, 9}},
-        {next, 5, {255, 150}, {8, 9}},  // dim: nothing
+        {next, 2, {255, 255}, {2, 3}},     {next, 3, {255, 255}, {4, 5}}, {next, 4, {255, 255}, {6, 7}},
+        {next, 5, {255, 150}, {8, 9}},     {next, 5, {255, 150}, {8, 9}},  // dim: nothing
         {previous, 4, {255, 255}, {6, 7}},
     };
     for (const Step& s : steps) {

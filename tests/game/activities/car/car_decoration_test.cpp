@@ -29,7 +29,9 @@ protected:
         vel::Settings::getInstance()->setInt("videoCarDecor_1", 1);
         vel::Settings::getInstance()->setInt("videoCarDecor_2", 1);
     }
-    vel::Sprite* tool(CarDecoration* car, int kind) { return car->panel().items()[std::size_t(kind - 1)].get(); }
+    vel::Sprite* tool(CarDecoration* car, int kind) {
+        return car->panel().items()[std::size_t(kind - 1)].get();
+    }
     // The tool on show; waits out its wiggle so the next tap counts.
     void tapTool(CarDecoration* car, int kind) {
         w.h.tap(centreOf(tool(car, kind)));
@@ -56,9 +58,10 @@ TEST_F(CarDecorationTest, BuildsABareCarWithTheFirstToolOnShow) {
     EXPECT_FALSE(fig.part(4)->isVisible());
     // Drawing order under the body: decoration 3, parts 2 to 5, decoration 2, decoration 1.
     std::vector<std::string> order;
-    for (const auto& child : fig.body()->getChildren()) order.push_back(static_cast<vel::Sprite*>(child.get())->getPictureName());
-    EXPECT_EQ(order, (std::vector<std::string>{"CD_UseItem_3_1.png", "Car_2.png", "Car_3.png", "Car_4.png", "Car_5.png",
-                                               "CD_UseItem_2_1.png", "CD_UseItem_1_5.png"}));
+    for (const auto& child : fig.body()->getChildren())
+        order.push_back(static_cast<vel::Sprite*>(child.get())->getPictureName());
+    EXPECT_EQ(order, (std::vector<std::string>{"CD_UseItem_3_1.png", "Car_2.png", "Car_3.png", "Car_4.png",
+                                               "Car_5.png", "CD_UseItem_2_1.png", "CD_UseItem_1_5.png"}));
     for (int kind = 1; kind <= 3; ++kind) {
         EXPECT_FALSE(fig.decoration(kind)->isVisible());
         EXPECT_EQ(fig.decoration(kind)->getTag(), 0);
@@ -183,7 +186,8 @@ TEST_P(LockedTool, NeverAppliesUntilUnlockedThenTheNextTapDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Videos, LockedTool,
-                         ::testing::Values(LockedCase{"Offline", false, false}, LockedCase{"ClosedEarly", true, false},
+                         ::testing::Values(LockedCase{"Offline", false, false},
+                                           LockedCase{"ClosedEarly", true, false},
                                            LockedCase{"Completed", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -194,7 +198,8 @@ TEST_F(CarDecorationTest, ReopenedShowsABareCarButKeepsTheChosenLooks) {
     tapTool(car, 1);
     showTool(car, 3);
     tapTool(car, 3);
-    EXPECT_EQ((std::vector<int>(game::carMaintain, game::carMaintain + 5)), (std::vector<int>{2, 0, 1, 0, 0}));
+    EXPECT_EQ((std::vector<int>(game::carMaintain, game::carMaintain + 5)),
+              (std::vector<int>{2, 0, 1, 0, 0}));
 
     CarDecoration* again = open();
     ASSERT_NE(again, car);
@@ -202,7 +207,8 @@ TEST_F(CarDecorationTest, ReopenedShowsABareCarButKeepsTheChosenLooks) {
         EXPECT_FALSE(again->car().decoration(kind)->isVisible());
         EXPECT_EQ(again->car().decoration(kind)->getTag(), 0);
     }
-    EXPECT_EQ((std::vector<int>(game::carMaintain, game::carMaintain + 5)), (std::vector<int>{2, 0, 1, 0, 0}));
+    EXPECT_EQ((std::vector<int>(game::carMaintain, game::carMaintain + 5)),
+              (std::vector<int>{2, 0, 1, 0, 0}));
     // The cycle starts again from none, and the array follows.
     tapTool(again, 1);
     EXPECT_EQ(game::carMaintain[0], 1);

@@ -54,14 +54,10 @@ TEST(CarView, DrivesInFlashesSparklesAndDrivesOff) {
         int sparkles;  // "ViewDone.mp3" so far
     };
     const Moment moments[] = {
-        {0.0, {384, -1000}, 1.0f, false, 0, 0},
-        {5.0, {384, 200}, 1.0f, false, 0, 0},
-        {7.25, {384, 200}, 1.0f, true, 0, 0},
-        {7.75, {384, 200}, 1.0f, true, 255, 0},
-        {9.0, {384, 200}, 1.0f, false, 255, 1},
-        {14.0, {396, 824}, 0.05f, false, 255, 1},
-        {14.1, {396, 824}, 0.0f, false, 255, 1},
-        {20.0, {396, 824}, 0.0f, false, 255, 1},
+        {0.0, {384, -1000}, 1.0f, false, 0, 0},  {5.0, {384, 200}, 1.0f, false, 0, 0},
+        {7.25, {384, 200}, 1.0f, true, 0, 0},    {7.75, {384, 200}, 1.0f, true, 255, 0},
+        {9.0, {384, 200}, 1.0f, false, 255, 1},  {14.0, {396, 824}, 0.05f, false, 255, 1},
+        {14.1, {396, 824}, 0.0f, false, 255, 1}, {20.0, {396, 824}, 0.0f, false, 255, 1},
     };
     for (const Moment& m : moments) {
         w.h.advance(m.at - w.h.time());
