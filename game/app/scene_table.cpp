@@ -8,13 +8,9 @@
 namespace game {
 namespace {
 
-// The loading screens as the game first meets them: on the way to the title screen, and the
-// video wait over an activity.
+// The loading screen as the game first meets it, on the way to the title screen.
 vel::RefPtr<vel::Scene> firstLoadingScreen() {
     return LoadingScreen::createScene(LoadingLayer::kToMainScreen, false);
-}
-vel::RefPtr<vel::Scene> videoLoadingScreen() {
-    return LoadingVideo::createScene(LoadingLayer::kBackToActivity, true);
 }
 
 constexpr SceneClass kScenes[] = {
@@ -30,7 +26,6 @@ constexpr SceneClass kScenes[] = {
     {"Photoshoot", &Photoshoot::createScene},
     {"CarDecoration", &CarDecoration::createScene},
     {"CarView", &CarView::createScene},
-    {"LoadingVideo", &videoLoadingScreen, true},
 };
 
 }  // namespace

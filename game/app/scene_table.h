@@ -1,5 +1,7 @@
-// Every scene class the game can show, by the class name that logs, traces and dumps use.
-// The program opens one by name (--start) and the tour walks them.
+// Every scene class that can be opened by the class name that logs, traces and dumps use.
+// The program opens one by name (--start) and the tour walks them. LoadingVideo is not here:
+// it only ever stands over an activity, and popping back from a scene of its own would end
+// the program.
 #pragma once
 
 #include <span>
@@ -12,8 +14,6 @@ namespace game {
 struct SceneClass {
     std::string_view name;
     vel::RefPtr<vel::Scene> (*create)();
-    // Pushed over the running scene (and popped) rather than replacing it.
-    bool pushed = false;
 };
 
 // In the order a player meets them.
