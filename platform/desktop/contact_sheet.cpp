@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/image.h"
-#include "engine/text/font.h"
+#include "platform/desktop/text_blit.h"
 
 namespace desktop {
 namespace {
@@ -12,34 +12,6 @@ constexpr int kGap = 8;
 constexpr int kLabelHeight = 22;
 constexpr float kLabelPixels = 15.f;
 constexpr uint32_t kBackground = 0xff202024;
-
-// Blends a white glyph coverage bitmap onto the sheet, pen at (x, baseline).
-void drawText(vel::Texture2D& sheet, int x, int baseline, const std::string& text) {
-    vel::RefPtr<vel::Font> font = vel::bundledFont();
-    if (!font) return;
-    float pen = float(x);
-    for (char c : text) {
-        char32_t cp = char32_t(static_cast<unsigned char>(c));  // labels are scene class names: ASCII
-        if (const vel::GlyphBitmap* g = font->glyph(cp, kLabelPixels, 0.f)) {
-            for (int gy = 0; gy < g->height; ++gy) {
-                int ty = baseline - g->top + gy;
-                if (ty < 0 || ty >= sheet.height()) continue;
-                for (int gx = 0; gx < g->width; ++gx) {
-                    int tx = int(pen) + g->left + gx;
-                    if (tx < 0 || tx >= sheet.width()) continue;
-                    uint32_t a = g->pixels[size_t(gy) * size_t(g->width) + size_t(gx)];
-                    uint32_t& d = sheet.argb()[size_t(ty) * size_t(sheet.width()) + size_t(tx)];
-                    auto mix = [&](int shift) {
-                        uint32_t dc = (d >> shift) & 0xff;
-                        return ((255 * a + dc * (255 - a)) / 255) << shift;
-                    };
-                    d = 0xff000000u | mix(16) | mix(8) | mix(0);
-                }
-            }
-        }
-        pen += font->advance(cp) * kLabelPixels;
-    }
-}
 
 }  // namespace
 
@@ -91,7 +63,7 @@ vel::RefPtr<vel::Texture2D> ContactSheet::compose() const {
         for (int y = 0; y < p.height(); ++y)
             std::copy_n(p.argb() + size_t(y) * size_t(p.width()), p.width(),
                         sheet->argb() + size_t(y0 + y) * size_t(sheet->width()) + size_t(x0));
-        drawText(*sheet, x0 + 2, y0 + p.height() + kLabelHeight - 6, thumbs_[i].label);
+        drawText(*sheet, x0 + 2, y0 + p.height() + kLabelHeight - 6, thumbs_[i].label, kLabelPixels);
     }
     sheet->markChanged();
     return sheet;

@@ -2,6 +2,8 @@
 // refresh itself (it may run several engine steps in between), so the Director does not.
 #pragma once
 
+#include <optional>
+
 #include "engine/runtime/view.h"
 #include "platform/desktop/sdl_window.h"
 
@@ -11,16 +13,16 @@ class SdlView : public vel::View {
 public:
     static vel::RefPtr<SdlView> create(SdlWindow& window) { return vel::RefPtr<SdlView>(new SdlView(window)); }
     vel::Size getFrameSize() const override { return {float(window_.width()), float(window_.height())}; }
-    void present(const vel::Texture2D& frame) override { window_.present(frame, adProgress_); }
+    void present(const vel::Texture2D& frame) override { window_.present(frame, cover_ ? &*cover_ : nullptr); }
     bool drawsEveryFrame() const override { return false; }
 
-    // >= 0 while the simulated host shows an advertisement: its progress from 0 to 1.
-    void setAdProgress(float progress) { adProgress_ = progress; }
+    // Set while the simulated host shows an advertisement or a video.
+    void setCover(std::optional<CoverLook> cover) { cover_ = std::move(cover); }
 
 private:
     explicit SdlView(SdlWindow& window) : window_(window) {}
     SdlWindow& window_;
-    float adProgress_ = -1.f;
+    std::optional<CoverLook> cover_;
 };
 
 }  // namespace desktop

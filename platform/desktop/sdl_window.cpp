@@ -7,8 +7,14 @@
 #include <thread>
 
 #include "engine/render/texture.h"
+#include "platform/desktop/text_blit.h"
 
 namespace desktop {
+namespace {
+
+constexpr uint32_t kCoverR = 24, kCoverG = 24, kCoverB = 32;
+
+}  // namespace
 
 struct SdlWindow::Sdl {
     SDL_Window* window = nullptr;
@@ -16,7 +22,12 @@ struct SdlWindow::Sdl {
     SDL_Texture* texture = nullptr;
     int texW = 0;
     int texH = 0;
+    SDL_Texture* caption = nullptr;
+    std::string captionText;
+    int captionW = 0;
+    int captionH = 0;
     ~Sdl() {
+        if (caption) SDL_DestroyTexture(caption);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -168,28 +179,49 @@ void SdlWindow::ensureTexture(int w, int h) {
     s.texH = h;
 }
 
-void SdlWindow::drawAdCover(float progress) {
-    SDL_Renderer* r = sdl_->renderer;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, 20, 20, 30, 235);
+void SdlWindow::drawCover(const CoverLook& cover) {
+    Sdl& s = *sdl_;
+    SDL_Renderer* r = s.renderer;
+    SDL_SetRenderDrawColor(r, kCoverR, kCoverG, kCoverB, 255);
     SDL_RenderFillRect(r, nullptr);
-    // A framed panel with a bar that fills while the advertisement plays.
-    int pw = width_ * 3 / 4, ph = height_ / 6;
+    // Sized to sit inside the panel on any window.
+    const float kCaptionPixels = std::clamp(float(width_) / 24.f, 10.f, 28.f);
+    if (cover.caption != s.captionText) {
+        // Text through the game's own font, made once per caption.
+        if (s.caption) SDL_DestroyTexture(s.caption);
+        s.captionText = cover.caption;
+        s.captionW = std::max(1, textWidth(cover.caption, kCaptionPixels) + 4);
+        s.captionH = int(kCaptionPixels * 1.5f);
+        vel::Texture2D t(s.captionW, s.captionH);
+        std::fill_n(t.argb(), size_t(s.captionW) * size_t(s.captionH), 0xff000000u | kCoverR << 16 | kCoverG << 8 | kCoverB);
+        drawText(t, 2, int(kCaptionPixels * 1.1f), cover.caption, kCaptionPixels, 0xf0c83c);
+        s.caption = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.captionW, s.captionH);
+        if (s.caption) SDL_UpdateTexture(s.caption, nullptr, t.argb(), s.captionW * 4);
+    }
+    // A framed panel with the caption and a bar that fills while it plays.
+    int pw = width_ * 3 / 4, ph = height_ / 5;
     SDL_Rect panel{(width_ - pw) / 2, (height_ - ph) / 2, pw, ph};
     SDL_SetRenderDrawColor(r, 240, 200, 60, 255);
     SDL_RenderDrawRect(r, &panel);
-    SDL_Rect bar{panel.x + 8, panel.y + ph / 2 - 6, int(float(pw - 16) * std::clamp(progress, 0.f, 1.f)), 12};
+    if (s.caption) {
+        SDL_Rect dst{(width_ - s.captionW) / 2, panel.y + ph / 4 - s.captionH / 2, s.captionW, s.captionH};
+        SDL_RenderCopy(r, s.caption, nullptr, &dst);
+    }
+    SDL_Rect bar{panel.x + 8, panel.y + ph * 2 / 3 - 6, int(float(pw - 16) * std::clamp(cover.progress, 0.f, 1.f)), 12};
     SDL_RenderFillRect(r, &bar);
 }
 
-void SdlWindow::present(const vel::Texture2D& frame, float adProgress) {
+void SdlWindow::present(const vel::Texture2D& frame, const CoverLook* cover) {
     Sdl& s = *sdl_;
-    ensureTexture(frame.width(), frame.height());
-    if (s.texture) {
-        SDL_UpdateTexture(s.texture, nullptr, frame.argb(), frame.width() * 4);
-        SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    if (cover) {
+        drawCover(*cover);
+    } else {
+        ensureTexture(frame.width(), frame.height());
+        if (s.texture) {
+            SDL_UpdateTexture(s.texture, nullptr, frame.argb(), frame.width() * 4);
+            SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+        }
     }
-    if (adProgress >= 0.f) drawAdCover(adProgress);
     SDL_RenderPresent(s.renderer);
 }
 

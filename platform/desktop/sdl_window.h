@@ -14,6 +14,12 @@ class Texture2D;
 
 namespace desktop {
 
+// What the simulated host's full-screen advertisement or video looks like while it covers the game.
+struct CoverLook {
+    float progress = 0;   // 0 when it comes up, 1 when it goes
+    std::string caption;  // e.g. "Advertisement"
+};
+
 struct WindowEvent {
     enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, Back, Background, Foreground, Quit };
     Kind kind;
@@ -43,14 +49,14 @@ public:
     void pushBackKey();
     void pushMinimized(bool minimized);
 
-    // Shows frame stretched over the whole window (exact fit). A frame of another size than the
-    // last one recreates the texture. progress >= 0 draws the advertisement cover over it.
-    void present(const vel::Texture2D& frame, float adProgress = -1.f);
+    // Shows frame stretched over the whole window (exact fit), or the cover when one is given.
+    // A frame of another size than the last one recreates the texture.
+    void present(const vel::Texture2D& frame, const CoverLook* cover = nullptr);
 
 private:
     SdlWindow() = default;
     void ensureTexture(int w, int h);
-    void drawAdCover(float progress);
+    void drawCover(const CoverLook& cover);
     void setBackground(bool background, std::vector<WindowEvent>& out);
 
     struct Sdl;

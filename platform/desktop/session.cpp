@@ -40,7 +40,7 @@ Director& director() { return *Director::getInstance(); }
 
 std::atomic<double> gVirtualSeconds{0.0};
 
-void publishTime() { gVirtualSeconds.store(Director::getInstance()->getTotalTime(), std::memory_order_relaxed); }
+void publishTime(uint64_t steps) { gVirtualSeconds.store(double(steps) * kStep, std::memory_order_relaxed); }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -151,14 +151,13 @@ double virtualSeconds() { return gVirtualSeconds.load(std::memory_order_relaxed)
 
 void Session::afterStep() {
     ++stepsDone_;
-    publishTime();
+    publishTime(stepsDone_);
     host_->update(kStep);
     if (trace_) traceSettings();
     if (recording_) housekeepAudio();
     if (relaunchPending_) {
         relaunchPending_ = false;
         director().reset();
-        publishTime();
         std::string error;
         if (!launch(error)) {
             vel::logLine("relaunch failed: " + error);
@@ -241,7 +240,7 @@ void Session::pump() {
         ++n;
     }
     if (n == kMaxStepsPerPresent) accumulator_ = 0;  // a long stall (a dialog, a debugger): let it go
-    sdlView_->setAdProgress(adProgress());
+    sdlView_->setCover(cover());
     sdlView_->present(director().renderFrame());
     if (!window_->hasVsync() && accumulator_ < kStep)
         std::this_thread::sleep_for(std::chrono::duration<double>(kStep - accumulator_));
@@ -267,7 +266,7 @@ void Session::runUntilEnd() {
     }
 }
 
-double Session::time() const { return director().getTotalTime(); }
+double Session::time() const { return double(stepsDone_) * kStep; }
 
 // --- Input -----------------------------------------------------------------------------
 
@@ -347,10 +346,11 @@ void Session::host(HostEvent event) {
     }
 }
 
-float Session::adProgress() const {
-    auto cover = host_->cover();
-    if (!cover || cover->total <= 0) return -1.f;
-    return float(cover->shown / cover->total);
+std::optional<CoverLook> Session::cover() const {
+    auto c = host_->cover();
+    if (!c) return std::nullopt;
+    return CoverLook{c->total > 0 ? float(c->shown / c->total) : 1.f,
+                     c->kind == Cover::Kind::RewardedVideo ? "Rewarded video (simulated)" : "Advertisement (simulated)"};
 }
 
 // --- Output ----------------------------------------------------------------------------

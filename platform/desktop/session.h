@@ -14,6 +14,7 @@
 #include "engine/runtime/input_queue.h"
 #include "platform/desktop/options.h"
 #include "platform/desktop/script.h"
+#include "platform/desktop/sdl_window.h"
 
 namespace vel {
 class RecordingAudioEngine;
@@ -23,7 +24,6 @@ class Scene;
 
 namespace desktop {
 
-class SdlWindow;
 class SdlView;
 class SimulatedHost;
 class Trace;
@@ -47,6 +47,8 @@ public:
     void wait(double seconds);
     // Plays until the program ends (window mode without a script).
     void runUntilEnd();
+    // Virtual seconds since the program started: frames run / 60. Unlike the game's own clock it
+    // keeps going while the game is in the background, and across a relaunch.
     double time() const;
 
     // --- Input, design units ------------------------------------------------------------
@@ -86,7 +88,7 @@ private:
     void pump();            // window: events, due steps, one presented frame
     void afterStep();
     void traceSettings();
-    float adProgress() const;
+    std::optional<CoverLook> cover() const;
     void housekeepAudio();
     void onSceneChange(vel::Scene* scene, int change);
     void onEndRequest(int status);
@@ -117,7 +119,7 @@ private:
     int endRequests_ = 0;
 };
 
-// The Director's time as of the last finished step; safe from any thread (the trace's clock).
+// Session::time() as of the last finished step; safe from any thread (the trace's clock).
 double virtualSeconds();
 
 // Runs a parsed script; false (with an error line naming the script line) when an output file
