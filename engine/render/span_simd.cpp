@@ -111,18 +111,42 @@ HWY_INLINE V32 blend(Pair s, V32 dst) {
     }
 }
 
-// Texels at clamped coordinates for arbitrary u, v steps; every lane reads inside the texture.
-class GatherSampler {
+// The texel coordinates of a vector of pixels along a span. Made once per batch of spans;
+// start() moves it to the beginning of each span.
+class CoordinateStepper {
 public:
-    GatherSampler(const SpanParams& p, int32_t u, int32_t v) : p_(p) {
+    explicit CoordinateStepper(const SpanParams& p) {
         const D32 d;
         V32 iota = hn::Iota(d, 0u);
-        uu_ = hn::Add(hn::Set(d, uint32_t(u)), hn::Mul(iota, hn::Set(d, uint32_t(p.du))));
-        vv_ = hn::Add(hn::Set(d, uint32_t(v)), hn::Mul(iota, hn::Set(d, uint32_t(p.dv))));
+        offsetU_ = hn::Mul(iota, hn::Set(d, uint32_t(p.du)));
+        offsetV_ = hn::Mul(iota, hn::Set(d, uint32_t(p.dv)));
         uint32_t n = uint32_t(hn::Lanes(d));
         incU_ = hn::Set(d, uint32_t(p.du) * n);
         incV_ = hn::Set(d, uint32_t(p.dv) * n);
+        uu_ = offsetU_;
+        vv_ = offsetV_;
     }
+    void start(int32_t u, int32_t v) {
+        const D32 d;
+        uu_ = hn::Add(hn::Set(d, uint32_t(u)), offsetU_);
+        vv_ = hn::Add(hn::Set(d, uint32_t(v)), offsetV_);
+    }
+
+protected:
+    void step() {
+        uu_ = hn::Add(uu_, incU_);
+        vv_ = hn::Add(vv_, incV_);
+    }
+    V32 uu_, vv_;
+
+private:
+    V32 offsetU_, offsetV_, incU_, incV_;
+};
+
+// Texels at clamped coordinates for arbitrary u, v steps; every lane reads inside the texture.
+class GatherSampler : public CoordinateStepper {
+public:
+    explicit GatherSampler(const SpanParams& p) : CoordinateStepper(p), p_(p) {}
 
     Pair next() {
         const D32 d;
@@ -138,8 +162,7 @@ public:
         VI y0 = hn::Min(hn::Max(iy, minY), maxY), y1 = hn::Min(hn::Max(hn::Add(iy, one), minY), maxY);
         const VI stride = hn::Set(di, p_.stride);
         VI r0 = hn::Mul(y0, stride), r1 = hn::Mul(y1, stride);
-        uu_ = hn::Add(uu_, incU_);
-        vv_ = hn::Add(vv_, incV_);
+        step();
         return bilinear(fetch(hn::Add(r0, x0)), fetch(hn::Add(r0, x1)), fetch(hn::Add(r1, x0)),
                         fetch(hn::Add(r1, x1)), w);
     }
@@ -158,7 +181,6 @@ private:
     }
 
     const SpanParams& p_;
-    V32 uu_, vv_, incU_, incV_;
 };
 
 // Loads vector j of a 4x4 transpose: block k gets the quad of pixel 4k + j.
@@ -177,23 +199,16 @@ HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* 
 // gathers. The footprint starts at the clamped texel; where the second texel would be
 // clamped onto the first, its weight is 0, which reproduces the per-texel clamp of span.h
 // exactly (the neighbour read there may lie outside the window but weighs nothing).
-class QuadSampler {
+class QuadSampler : public CoordinateStepper {
 public:
-    QuadSampler(const SpanParams& p, int32_t u, int32_t v)
-        : p_(p),
+    explicit QuadSampler(const SpanParams& p)
+        : CoordinateStepper(p),
+          p_(p),
           loU_(hn::Set(DI(), p.minX * 65536)),
           hiU_(hn::Set(DI(), p.maxX * 65536)),
           loV_(hn::Set(DI(), p.minY * 65536)),
           hiV_(hn::Set(DI(), p.maxY * 65536)),
-          stride_(hn::Set(DI(), p.stride)) {
-        const D32 d;
-        V32 iota = hn::Iota(d, 0u);
-        uu_ = hn::Add(hn::Set(d, uint32_t(u)), hn::Mul(iota, hn::Set(d, uint32_t(p.du))));
-        vv_ = hn::Add(hn::Set(d, uint32_t(v)), hn::Mul(iota, hn::Set(d, uint32_t(p.dv))));
-        uint32_t n = uint32_t(hn::Lanes(d));
-        incU_ = hn::Set(d, uint32_t(p.du) * n);
-        incV_ = hn::Set(d, uint32_t(p.dv) * n);
-    }
+          stride_(hn::Set(DI(), p.stride)) {}
 
     Pair next() {
         const D32 d;
@@ -206,8 +221,7 @@ public:
         V32 fx = hn::BitCast(d, hn::And(hn::ShiftRight<8>(u), k255));
         V32 fy = hn::BitCast(d, hn::And(hn::ShiftRight<8>(v), k255));
         VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(hn::ShiftRight<16>(v), stride_), hn::ShiftRight<16>(u)));
-        uu_ = hn::Add(uu_, incU_);
-        vv_ = hn::Add(vv_, incV_);
+        step();
 
         alignas(64) int32_t lanes[HWY_MAX_BYTES / sizeof(int32_t)];
         hn::Store(index, di, lanes);
@@ -226,7 +240,6 @@ public:
 private:
     const SpanParams& p_;
     VI loU_, hiU_, loV_, hiV_, stride_;
-    V32 uu_, vv_, incU_, incV_;
 };
 
 // Unrotated, unscaled ARGB: one texel per pixel, constant weights, plain loads. Whole vectors
@@ -296,7 +309,7 @@ HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, ui
 }
 
 template <BlendMode M, class Sampler>
-void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler sampler) {
+void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler& sampler) {
     const D32 d;
     const int lanes = int(hn::Lanes(d));
     const bool modulate = p.source != SpanSource::Solid && p.color != 0xFFFFFFFFu;
@@ -312,36 +325,52 @@ void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler sampler) {
     }
 }
 
+// The samplers that walk arbitrary steps, made once per batch of spans.
+struct Walkers {
+    explicit Walkers(const SpanParams& p) : quads(p), gather(p) {}
+    QuadSampler quads;
+    GatherSampler gather;
+};
+
 template <BlendMode M>
-void gatherSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
+void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
     if (n <= 0) return;
-    if (QuadSampler::usable(p)) return runSpan<M>(p, dst, n, QuadSampler(p, u, v));
-    runSpan<M>(p, dst, n, GatherSampler(p, u, v));
+    if (QuadSampler::usable(p)) {
+        w.quads.start(u, v);
+        return runSpan<M>(p, dst, n, w.quads);
+    }
+    w.gather.start(u, v);
+    runSpan<M>(p, dst, n, w.gather);
 }
 
 template <BlendMode M>
-void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v) {
-    if (p.source == SpanSource::Solid) return runSpan<M>(p, dst, n, SolidSampler(p.color));
+void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
+    if (p.source == SpanSource::Solid) {
+        SolidSampler solid(p.color);
+        return runSpan<M>(p, dst, n, solid);
+    }
     const int lanes = int(hn::Lanes(D32()));
-    if (p.source != SpanSource::Argb || p.du != 65536 || p.dv != 0) return gatherSpan<M>(p, dst, n, u, v);
+    if (p.source != SpanSource::Argb || p.du != 65536 || p.dv != 0) return walkSpan<M>(p, dst, n, u, v, w);
 
     // Pixel i reads texels ix0 + i and ix0 + i + 1; keep the run where neither is clamped.
     const int ix0 = u >> 16, iy = v >> 16;
     const int a = std::clamp(p.minX - ix0, 0, n);
     const int b = std::clamp(p.maxX - ix0, a, n);
     const int run = (b - a) / lanes * lanes;
-    if (run == 0) return gatherSpan<M>(p, dst, n, u, v);
+    if (run == 0) return walkSpan<M>(p, dst, n, u, v, w);
     const int y0 = std::clamp(iy, p.minY, p.maxY), y1 = std::clamp(iy + 1, p.minY, p.maxY);
     const uint32_t* row0 = p.argb + y0 * p.stride + (ix0 + a);
     const uint32_t* row1 = p.argb + y1 * p.stride + (ix0 + a);
-    gatherSpan<M>(p, dst, a, u, v);
-    runSpan<M>(p, dst + a, run, RowSampler(row0, row1, uint32_t(u >> 8) & 255u, uint32_t(v >> 8) & 255u));
-    gatherSpan<M>(p, dst + a + run, n - a - run, int32_t(u + int64_t(a + run) * 65536), v);
+    walkSpan<M>(p, dst, a, u, v, w);
+    RowSampler rows(row0, row1, uint32_t(u >> 8) & 255u, uint32_t(v >> 8) & 255u);
+    runSpan<M>(p, dst + a, run, rows);
+    walkSpan<M>(p, dst + a + run, n - a - run, int32_t(u + int64_t(a + run) * 65536), v, w);
 }
 
 template <BlendMode M>
 void drawModeSpans(const SpanParams& p, const Span* spans, int count) {
-    for (int i = 0; i < count; ++i) drawMode<M>(p, spans[i].dst, spans[i].n, spans[i].u, spans[i].v);
+    Walkers w(p);
+    for (int i = 0; i < count; ++i) drawMode<M>(p, spans[i].dst, spans[i].n, spans[i].u, spans[i].v, w);
 }
 
 void DrawSpans(const SpanParams& p, const Span* spans, int count) {
