@@ -36,7 +36,7 @@ public:
     virtual void setEffectsVolume(float volume) = 0;  // 0..1, scales every effect's gain
     virtual float getEffectsVolume() const = 0;
 
-    // Stops everything and lets the device go; later calls do nothing.
+    // Stops everything and lets the device go; the next play opens it again.
     virtual void end() = 0;
 
 protected:

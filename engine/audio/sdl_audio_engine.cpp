@@ -57,7 +57,12 @@ private:
     int freeChannel();
     int channelOf(unsigned id) const;
 
+    // The device opens again on the next play after end(): a host that recreates its activity
+    // ends the old application object, and the new one must still be heard.
+    bool ready() { return open_ || (ended_ && open()); }
+
     bool open_ = false;
+    bool ended_ = false;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: missing, asked once
     std::vector<Channel> channels_;
@@ -79,7 +84,9 @@ bool SdlAudioEngine::open() {
         return false;
     }
     channels_.resize(size_t(Mix_AllocateChannels(kStartChannels)));
+    Mix_VolumeMusic(mixVolume(musicVolume_));
     open_ = true;
+    ended_ = false;
     return true;
 }
 
@@ -114,7 +121,7 @@ int SdlAudioEngine::channelOf(unsigned id) const {
 }
 
 unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float, float pan, float gain) {
-    if (!open_) return 0;
+    if (!ready()) return 0;
     Mix_Chunk* c = chunk(file);
     if (!c) return 0;
     int ch = freeChannel();
@@ -157,7 +164,7 @@ void SdlAudioEngine::setEffectsVolume(float volume) {
 }
 
 void SdlAudioEngine::playMusic(const std::string& file, bool loop) {
-    if (!open_) return;
+    if (!ready()) return;
     stopMusic();
     auto data = FileUtils::getInstance()->getDataFromFile(file);
     if (!data) {
@@ -200,6 +207,7 @@ void SdlAudioEngine::end() {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
+    ended_ = true;
 }
 
 }  // namespace

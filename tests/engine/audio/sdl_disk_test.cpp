@@ -103,6 +103,12 @@ TEST_F(SdlDiskAudio, PlaysSoundsAndStaysSilentWhenItShould) {
          [](vel::AudioEngine& e) { EXPECT_NE(e.playEffect("tone.wav", false, 1, 0.5f, 0.8f), 0u); }, true},
         {"mp3 music", [](vel::AudioEngine& e) { e.playMusic("tone.mp3", true); }, true},
         {"nothing", [](vel::AudioEngine&) {}, false},
+        {"played again after end",
+         [](vel::AudioEngine& e) {
+             e.end();
+             EXPECT_NE(e.playEffect("tone.mp3"), 0u);
+         },
+         true},
         {"missing effect", [](vel::AudioEngine& e) { EXPECT_EQ(e.playEffect("nothere_sdl.mp3"), 0u); },
          false},
         {"damaged effect", [](vel::AudioEngine& e) { EXPECT_EQ(e.playEffect("broken.wav"), 0u); }, false},
