@@ -1,5 +1,7 @@
 #include "platform/desktop/monkey.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -15,9 +17,9 @@ namespace {
 constexpr const char* kQuitButton = "Exit_Popup_Yes.png";
 
 // Chances out of 100 for each kind of event.
-constexpr int kTapSprite = 55;  // the centre of a picture on screen: where a player aims
-constexpr int kTapAnywhere = 20;
-constexpr int kDrag = 15;       // the rest: back
+constexpr int kTapSprite = 60;  // the centre of a picture on screen: where a player aims
+constexpr int kTapAnywhere = 15;
+constexpr int kDrag = 18;       // the rest: back
 
 class Monkey {
 public:
@@ -51,12 +53,20 @@ private:
         s_.tap(p);
     }
 
+    // Small pictures are buttons and tools, big ones backdrops: aim at a picture with a chance
+    // that falls with its size, as a player would.
     void tapSprite() {
-        std::vector<vel::Sprite*> shown;
-        for (vel::Sprite* sp : spritesWithPicture(s_, ""))
-            if (isShown(*sp)) shown.push_back(sp);
-        if (shown.empty()) return tapPoint(randomPoint());
-        vel::Rect box = worldBox(*shown[size_t(pick(0, int(shown.size()) - 1))]);
+        std::vector<vel::Rect> boxes;
+        std::vector<double> weights;
+        for (vel::Sprite* sp : spritesWithPicture(s_, "")) {
+            if (!isShown(*sp)) continue;
+            vel::Rect box = worldBox(*sp);
+            boxes.push_back(box);
+            weights.push_back(1.0 / std::sqrt(std::max(1.0, double(box.size.width) * box.size.height)));
+        }
+        if (boxes.empty()) return tapPoint(randomPoint());
+        std::discrete_distribution<size_t> choose(weights.begin(), weights.end());
+        vel::Rect box = boxes[choose(rng_)];
         tapPoint({box.getMidX(), box.getMidY()});
     }
 
