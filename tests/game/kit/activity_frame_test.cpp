@@ -48,6 +48,8 @@ struct GateCase {
     FrameParams params;
     float gate;
     int topBarZ;
+    vel::Size window;
+    vel::Vec2 homeAt;
     vel::Vec2 nextAt;
     float nextScale;
 };
@@ -56,9 +58,9 @@ class FrameGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(FrameGate, HomeIgnoredUntilInputGoesLiveThenLeavesOnce) {
     const GateCase& c = GetParam();
-    GameWorld w;
+    GameWorld w(c.window);
     Probe* probe = runProbe(w, c.params);
-    EXPECT_EQ(probe->homeButton()->getPosition(), vel::Vec2(55, 969));
+    EXPECT_EQ(probe->homeButton()->getPosition(), c.homeAt);
     EXPECT_EQ(probe->homeButton()->getLocalZOrder(), c.topBarZ);
     EXPECT_EQ(probe->nextButton()->getLocalZOrder(), c.topBarZ);
     EXPECT_EQ(probe->nextButton()->getPosition(), c.nextAt);
@@ -94,33 +96,32 @@ TEST_P(FrameGate, HomeIgnoredUntilInputGoesLiveThenLeavesOnce) {
     EXPECT_EQ(w.hostCalls("isConnectedToInternet"), 1);  // asked with an advertisement wanted
 }
 
-INSTANTIATE_TEST_SUITE_P(Activities, FrameGate,
-                         ::testing::Values(GateCase{"usual", kThreeSteps, 2.0f, 100, {713, 969}, 0.0f},
-                                           GateCase{"photoshoot",
-                                                    {.activity = ActivityId::Photoshoot,
-                                                     .backdrop = "PSV_Bg_1.jpg",
-                                                     .topBarZ = 200,
-                                                     .inputAfter = 1.0f,
-                                                     .nextShown = true},
-                                                    1.0f,
-                                                    200,
-                                                    {713, 969},
-                                                    1.0f},
-                                           GateCase{"hair salon",
-                                                    {.activity = ActivityId::hairSalon,
-                                                     .backdrop = "Spa_Bg.png",
-                                                     .nextAt = {{155, 713}, {155, 969}},
-                                                     .nextShown = true},
-                                                    2.0f,
-                                                    100,
-                                                    {155, 969},
-                                                    1.0f}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+const vel::Size kPortrait{768, 1024};
+const vel::Size kLandscape{1024, 768};
+const FrameParams kPhotoshoot{.activity = ActivityId::Photoshoot,
+                              .backdrop = "PSV_Bg_1.jpg",
+                              .topBarZ = 200,
+                              .inputAfter = 1.0f,
+                              .nextShown = true};
+const FrameParams kHairSalon{.activity = ActivityId::hairSalon,
+                             .backdrop = "Spa_Bg.png",
+                             .nextAt = {{155, 713}, {155, 969}},
+                             .nextShown = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Activities, FrameGate,
+    ::testing::Values(
+        GateCase{"usual", kThreeSteps, 2.0f, 100, kPortrait, {55, 969}, {713, 969}, 0.0f},
+        GateCase{"usual landscape", kThreeSteps, 2.0f, 100, kLandscape, {55, 713}, {969, 713}, 0.0f},
+        GateCase{"photoshoot", kPhotoshoot, 1.0f, 200, kPortrait, {55, 969}, {713, 969}, 1.0f},
+        GateCase{"hair salon", kHairSalon, 2.0f, 100, kPortrait, {55, 969}, {155, 969}, 1.0f},
+        GateCase{"hair salon landscape", kHairSalon, 2.0f, 100, kLandscape, {55, 713}, {155, 713}, 1.0f}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
 
 TEST(FrameDone, NextButtonComesUpTwoSecondsAfterTheLastStepOnlyOnce) {
     GameWorld w;
