@@ -92,6 +92,23 @@ TEST(ItemPanel, FreeItemsApplyLockedOnesWearTheirBadge) {
     EXPECT_EQ(w.h.director().getSceneCount(), 1u);
 }
 
+TEST(ItemPanel, BottomPanelFollowsTheOrientation) {
+    struct Case {
+        vel::Size window;
+        vel::Vec2 panelAt, nextAt;
+    };
+    for (const Case& c : {Case{{768, 1024}, {384, 0}, {718, 140}}, Case{{1024, 768}, {512, 0}, {974, 140}}}) {
+        GameWorld w(c.window);
+        PanelProbe* p = openProbe(w, threeTools(), [&](double s) { w.h.advance(s); });
+        vel::Node* panel = w.h.find(vel::testing::byPicture("BottomPanel.png"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getPosition(), c.panelAt);
+        EXPECT_EQ(panel->getAnchorPoint(), vel::Vec2(0.5f, 0.0f));
+        EXPECT_EQ(p->panel.previousArrow()->getPosition(), vel::Vec2(50, 140));
+        EXPECT_EQ(p->panel.nextArrow()->getPosition(), c.nextAt);
+    }
+}
+
 enum class HostKind { Recording, Simulated };
 
 struct VideoCase {
