@@ -1,11 +1,13 @@
-// The SIMD span kernel (Google Highway, dynamic dispatch: compiled for every x86 level and
-// picked at run time, NEON on phones). It follows the arithmetic of span.h exactly; channel
-// pairs (b, r) and (g, a) ride in the two 16-bit halves of each 32-bit pixel lane.
+// The SIMD span kernel (Google Highway, dynamic dispatch: the build sets no -march flags, so
+// this file is compiled for each x86 level and the best one is picked at run time; NEON on
+// phones). It follows the arithmetic of span.h exactly; channel pairs (b, r) and (g, a) ride in
+// the two 16-bit halves of each 32-bit pixel lane. Texels come from one of four samplers:
+// rows (unscaled, unrotated), neighbour quads (any transform), gathers (A8 masks and large
+// pictures) or a solid colour.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/render/span_simd.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
-
 
 #include "engine/render/internal/span.h"
 
