@@ -1,6 +1,10 @@
 # Project-wide flags and the helpers that module CMakeLists use.
 
 set(VEL_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+# GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 (its bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VEL_WARNINGS -Wno-restrict)
+endif()
 if(VEL_WERROR)
   list(APPEND VEL_WARNINGS -Werror)
 endif()
