@@ -63,7 +63,11 @@ vel::RefPtr<vel::Texture2D> ContactSheet::compose() const {
         for (int y = 0; y < p.height(); ++y)
             std::copy_n(p.argb() + size_t(y) * size_t(p.width()), p.width(),
                         sheet->argb() + size_t(y0 + y) * size_t(sheet->width()) + size_t(x0));
-        drawText(*sheet, x0 + 2, y0 + p.height() + kLabelHeight - 6, thumbs_[i].label, kLabelPixels);
+        // A long label shrinks to the width of its cell.
+        const std::string& label = thumbs_[i].label;
+        int width = textWidth(label, kLabelPixels);
+        float pixels = width > cellW - 4 ? kLabelPixels * float(cellW - 4) / float(width) : kLabelPixels;
+        drawText(*sheet, x0 + 2, y0 + p.height() + kLabelHeight - 6, label, pixels);
     }
     sheet->markChanged();
     return sheet;

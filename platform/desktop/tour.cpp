@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/director.h"
 #include "platform/desktop/contact_sheet.h"
-#include "platform/desktop/game_entry.h"
 #include "platform/desktop/navigation.h"
 #include "platform/desktop/session.h"
 
@@ -19,10 +17,10 @@ namespace {
 // How the tour gets from one stop to the next.
 enum class Act {
     None,        // just wait for the scene
-    Tap,         // tap the centre of the picture named `target` (the rightmost if several)
+    Tap,         // tap the centre of the picture named `target`
+    TapRight,    // the same, the rightmost of those on screen (of two arrows, the next one)
     Back,        // the back key
     LevelPick,   // on the level screen: next arrow `count` times, then the preview
-    Open,        // fade to the scene class named `target`, as --start opens it
 };
 
 struct Stop {
@@ -48,21 +46,27 @@ std::vector<Stop> tourStops() {
         {"LoadingScreen_ad", Act::Tap, "MS_play.png", 0, "LoadingScreen", 0.5},
         {"LevelScreen", Act::None, nullptr, 0, "LevelScreen", 0.5},
     };
-    // The car decorated with its first tool twice, and the show mid-way (at its sparkle).
-    // The show is opened directly: finishing the decoration needs videos, which an offline
-    // tour cannot watch.
-    const Stop carStops[] = {
-        {nullptr, Act::Tap, "CD_PanelTool_1.png", 0, "CarDecoration", 0.6},
-        {"CarDecoration_decorated", Act::Tap, "CD_PanelTool_1.png", 0, "CarDecoration", 0.6},
-        {"CarView", Act::Open, "CarView", 0, "CarView", 9.0},
-    };
     for (int i = 0; i < 8; ++i) {
         // Activities take input 2 s after they are built; then back to the level screen.
         stops.push_back({kActivities[i], Act::LevelPick, nullptr, i + 1, kActivities[i], 2.2});
-        if (std::string_view(kActivities[i]) == "CarDecoration")
-            stops.insert(stops.end(), std::begin(carStops), std::end(carStops));
-        stops.push_back({nullptr, Act::Back, nullptr, 0, "LevelScreen", 0.5});
+        if (i < 7) stops.push_back({nullptr, Act::Back, nullptr, 0, "LevelScreen", 0.5});
     }
+    // The car: all three decorations, two of them behind a rewarded video, open the car show.
+    const Stop car[] = {
+        {nullptr, Act::Tap, "CD_PanelTool_1.png", 0, "CarDecoration", 1.0},
+        {nullptr, Act::TapRight, "PanelNext.png", 0, "CarDecoration", 0.8},
+        {"LoadingVideo", Act::Tap, "CD_PanelTool_2.png", 0, "LoadingVideo", 1.0},
+        {nullptr, Act::None, nullptr, 0, "CarDecoration", 0.5},  // the video played to the end
+        {nullptr, Act::Tap, "CD_PanelTool_2.png", 0, "CarDecoration", 1.0},
+        {nullptr, Act::TapRight, "PanelNext.png", 0, "CarDecoration", 0.8},
+        {nullptr, Act::Tap, "CD_PanelTool_3.png", 0, "LoadingVideo", 1.0},
+        {nullptr, Act::None, nullptr, 0, "CarDecoration", 0.5},
+        // The next button comes up 2 s after the last new decoration.
+        {"CarDecoration_decorated", Act::Tap, "CD_PanelTool_3.png", 0, "CarDecoration", 2.5},
+        // The show at its sparkle, half-way through.
+        {"CarView", Act::Tap, "setting_Back.png", 0, "CarView", 9.0},
+    };
+    stops.insert(stops.end(), std::begin(car), std::end(car));
     return stops;
 }
 
@@ -89,7 +93,8 @@ bool act(Session& s, const Stop& stop, std::string& why) {
         case Act::None: return true;
         case Act::Back: s.back(); s.frames(1); return true;
         case Act::Tap:
-            if (tapPicture(s, stop.target, false)) return true;
+        case Act::TapRight:
+            if (tapPicture(s, stop.target, stop.act == Act::TapRight)) return true;
             why = std::string("no picture \"") + stop.target + "\" to tap";
             return false;
         case Act::LevelPick:
@@ -102,13 +107,6 @@ bool act(Session& s, const Stop& stop, std::string& why) {
             }
             if (tapPicture(s, "LS_level_", false)) return true;
             why = "no preview on the level screen";
-            return false;
-        case Act::Open:
-            if (vel::RefPtr<vel::Scene> scene = createSceneByName(stop.target)) {
-                vel::Director::getInstance()->replaceScene(scene.get(), 1.0f);
-                return true;
-            }
-            why = std::string("no scene class \"") + stop.target + "\"";
             return false;
     }
     return false;

@@ -144,10 +144,12 @@ TEST_F(Program, ScriptOutputThatCannotBeWrittenNamesTheLine) {
 
 const char* const kTourShots[] = {"LoadingScreen", "MainScreen", "ExitPopup", "LoadingScreen_ad", "LevelScreen",
                                   "hairSalon", "SpaView", "MakeupView", "DressupView", "WeddingView",
-                                  "BukeyView", "Photoshoot", "CarDecoration"};
+                                  "BukeyView", "Photoshoot", "CarDecoration", "LoadingVideo",
+                                  "CarDecoration_decorated", "CarView"};
 
 TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
-    ProgramRun run = runProgram(headless({"--offline", "--tour", path("tour")}));
+    // Online: the car's locked decorations are unlocked by watching rewarded videos.
+    ProgramRun run = runProgram(headless({"--tour", path("tour")}));
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(problems(run).empty()) << run.err;
     int n = 0;
