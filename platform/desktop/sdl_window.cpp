@@ -56,9 +56,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string_view title, int width, in
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(s.renderer, &info);
-    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_GetWindowSize(s.window, &w->width_, &w->height_);
     return w;

@@ -37,8 +37,6 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // True when presenting waits for the display; otherwise the caller paces frames.
-    bool hasVsync() const { return vsync_; }
 
     // Appends the events since the last call.
     void poll(std::vector<WindowEvent>& out);
@@ -63,7 +61,6 @@ private:
     std::unique_ptr<Sdl> sdl_;
     int width_ = 0;
     int height_ = 0;
-    bool vsync_ = false;
     bool mouseDown_ = false;
     bool minimized_ = false;
     bool focusLost_ = false;

@@ -204,11 +204,10 @@ void Session::step() {
         afterStep();
         return;
     }
-    uint64_t target = stepsDone_ + 1;
-    while (stepsDone_ < target && !ended_) pump();
+    frames(1);
 }
 
-void Session::pump() {
+void Session::pump(int maxSteps) {
     std::vector<WindowEvent> events;
     window_->poll(events);
     vel::InputQueue& input = director().getInputQueue();
@@ -233,21 +232,30 @@ void Session::pump() {
     accumulator_ += seconds(Clock::duration(nowTick - lastTick_));
     lastTick_ = nowTick;
     int n = 0;
-    while (accumulator_ >= kStep && n < kMaxStepsPerPresent && !ended_) {
+    while (accumulator_ >= kStep && n < std::min(maxSteps, kMaxStepsPerPresent) && !ended_) {
         director().mainLoop();
         afterStep();
         accumulator_ -= kStep;
         ++n;
     }
-    if (n == kMaxStepsPerPresent) accumulator_ = 0;  // a long stall (a dialog, a debugger): let it go
+    // A long stall (a debugger, a slow machine): let the time go rather than race to catch up.
+    if (accumulator_ > kMaxStepsPerPresent * kStep) accumulator_ = 0;
     sdlView_->setCover(cover());
     sdlView_->present(director().renderFrame());
-    if (!window_->hasVsync() && accumulator_ < kStep)
-        std::this_thread::sleep_for(std::chrono::duration<double>(kStep - accumulator_));
+    // Wait for the next step when presenting did not: no vsync (software renderers), or a display
+    // faster than 60 Hz, where a frame without a step would only repeat the last one.
+    double due = accumulator_ + seconds(Clock::duration(uint64_t(Clock::now().time_since_epoch().count()) - lastTick_));
+    if (due < kStep) std::this_thread::sleep_for(std::chrono::duration<double>(kStep - due));
 }
 
 void Session::frames(int64_t count) {
-    for (int64_t i = 0; i < count && !ended_; ++i) step();
+    if (headless()) {
+        for (int64_t i = 0; i < count && !ended_; ++i) step();
+        return;
+    }
+    // Several steps may share one presented frame when drawing is slower than the clock.
+    uint64_t target = stepsDone_ + uint64_t(std::max<int64_t>(count, 0));
+    while (stepsDone_ < target && !ended_) pump(int(std::min<uint64_t>(target - stepsDone_, kMaxStepsPerPresent)));
 }
 
 void Session::wait(double secs) {

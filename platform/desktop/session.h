@@ -85,7 +85,7 @@ private:
     bool setUp(const Options& options, std::unique_ptr<Trace> trace, std::string& error);
     bool launch(std::string& error);
     void step();            // one engine step, pacing and presenting in a window
-    void pump();            // window: events, due steps, one presented frame
+    void pump(int maxSteps = 1 << 30);  // window: events, due steps (at most maxSteps), one presented frame
     void afterStep();
     void traceSettings();
     std::optional<CoverLook> cover() const;
