@@ -70,7 +70,8 @@ DrawCommand sprite(const Texture2D* t, const AffineTransform& root, Vec2 pos, fl
     cmd.texture = t;
     cmd.texRect = Rect(0, 0, w, h);
     cmd.quadSize = Size(w, h);
-    cmd.transform = root * AffineTransform{c, s, -s, c, pos.x, pos.y} * AffineTransform::translation(-w / 2, -h / 2);
+    cmd.transform =
+        root * AffineTransform{c, s, -s, c, pos.x, pos.y} * AffineTransform::translation(-w / 2, -h / 2);
     return cmd;
 }
 
@@ -109,8 +110,10 @@ void compositeFrame(benchmark::State& state, int w, int h) {
 }
 
 void BM_Composite(benchmark::State& state) {
-    if (state.range(0) == 768) compositeFrame(state, kW, kH);
-    else compositeFrame(state, 1080, 1920);
+    if (state.range(0) == 768)
+        compositeFrame(state, kW, kH);
+    else
+        compositeFrame(state, 1080, 1920);
 }
 BENCHMARK(BM_Composite)->Arg(768)->Arg(1080)->Unit(benchmark::kMillisecond);
 

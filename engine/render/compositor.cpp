@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t kMaxRecords = 4;
 
 bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
-    return a.kind == b.kind && a.texture == b.texture && a.texRect == b.texRect && a.transform == b.transform &&
-           a.quadSize == b.quadSize && a.color == b.color && a.blend == b.blend;
+    return a.kind == b.kind && a.texture == b.texture && a.texRect == b.texRect &&
+           a.transform == b.transform && a.quadSize == b.quadSize && a.color == b.color && a.blend == b.blend;
 }
 
 }  // namespace
@@ -55,14 +55,16 @@ void Compositor::remember(const Texture2D& target, const DrawList& list, Color4B
 }
 
 bool Compositor::execute(const DrawList& list, Texture2D& target, bool clearFirst, Color4B clearColor) {
-    if (target.format() != Texture2D::Format::ARGB32Premultiplied || target.width() <= 0 || target.height() <= 0)
+    if (target.format() != Texture2D::Format::ARGB32Premultiplied || target.width() <= 0 ||
+        target.height() <= 0)
         return false;
     if (clearFirst) {
         if (const FrameRecord* r = findRecord(target); r && unchanged(*r, list, clearColor)) return false;
     }
 
     uint32_t* px = target.argb();
-    if (clearFirst) std::fill_n(px, std::size_t(target.width()) * target.height(), detail::premultiply(clearColor));
+    if (clearFirst)
+        std::fill_n(px, std::size_t(target.width()) * target.height(), detail::premultiply(clearColor));
     const detail::RasterTarget rt{px, target.width(), target.height()};
     const detail::SpanKernel kernel = scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd;
     for (const DrawCommand& c : list.commands()) detail::rasterize(c, rt, kernel);

@@ -20,7 +20,8 @@ public:
     // pixel (0,0) being the target's first row. Returns false when the frame was skipped
     // because nothing changed since the previous execute() into the same target.
     // Only cleared frames can be skipped: drawing over what is there is never a repeat.
-    bool execute(const DrawList& list, Texture2D& target, bool clearFirst, Color4B clearColor = {0, 0, 0, 255});
+    bool execute(const DrawList& list, Texture2D& target, bool clearFirst,
+                 Color4B clearColor = {0, 0, 0, 255});
 
     // Forces the next execute() to draw even when the list is unchanged.
     void invalidate();

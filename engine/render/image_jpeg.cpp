@@ -2,10 +2,11 @@
 // truncated or damaged stream) end the decode by longjmp, so the file is refused as a whole.
 #include <bit>
 #include <csetjmp>
+// clang-format off
 #include <cstddef>
 #include <cstdio>
-
 #include <jpeglib.h>  // needs size_t and FILE declared first
+// clang-format on
 
 #include "engine/render/internal/codecs.h"
 
@@ -51,7 +52,8 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegState* st) {
     int w = int(cinfo->output_width), h = int(cinfo->output_height);
     st->texture = makeRef<Texture2D>(w, h);
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(st->texture->argb() + std::size_t(cinfo->output_scanline) * w);
+        JSAMPROW row =
+            reinterpret_cast<JSAMPROW>(st->texture->argb() + std::size_t(cinfo->output_scanline) * w);
         jpeg_read_scanlines(cinfo, &row, 1);
     }
     jpeg_finish_decompress(cinfo);

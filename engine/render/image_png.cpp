@@ -167,8 +167,8 @@ bool encodePng(const Texture2D& texture, std::vector<uint8_t>& out, bool bottomU
         texture.height() <= 0)
         return false;
     detail::PngWriteState st{&out, {}, {}};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &st.error, detail::pngError,
-                                              detail::pngWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &st.error, detail::pngError, detail::pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info && detail::writePng(png, info, &texture, bottomUp, &st);
     png_destroy_write_struct(&png, &info);

@@ -11,8 +11,8 @@ namespace {
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b,      b * o.a + d * o.b,      a * o.c + c * o.d,
-                b * o.c + d * o.d,      a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 };
 
@@ -35,8 +35,8 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
     p.stride = t->width();
 
     const Rect& r = c.texRect;
-    if (!(r.size.width > 0 && r.size.height > 0) || !std::isfinite(r.origin.x) || !std::isfinite(r.origin.y) ||
-        !std::isfinite(r.size.width) || !std::isfinite(r.size.height))
+    if (!(r.size.width > 0 && r.size.height > 0) || !std::isfinite(r.origin.x) ||
+        !std::isfinite(r.origin.y) || !std::isfinite(r.size.width) || !std::isfinite(r.size.height))
         return false;
     p.minX = std::max(0, int(std::floor(r.getMinX())));
     p.maxX = std::min(t->width() - 1, int(std::ceil(r.getMaxX())) - 1);
@@ -52,7 +52,11 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
     Affine f = local * texelToLocal;
     double det = f.a * f.d - f.b * f.c;
     if (!(std::fabs(det) > 1e-12)) return false;
-    targetToTexel = {f.d / det,  -f.b / det, -f.c / det, f.a / det, (f.c * f.ty - f.d * f.tx) / det,
+    targetToTexel = {f.d / det,
+                     -f.b / det,
+                     -f.c / det,
+                     f.a / det,
+                     (f.c * f.ty - f.d * f.tx) / det,
                      (f.b * f.tx - f.a * f.ty) / det};
     p.du = int32_t(std::lround(targetToTexel.a * 65536.0));
     p.dv = int32_t(std::lround(targetToTexel.b * 65536.0));
@@ -63,13 +67,6 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
         p.quads = t->neighbourQuads();
     // Steps beyond a texture's width per pixel cannot arise from a visible quad.
     return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
-}
-
-// Fixed-point coordinates of a whole span must stay inside int32.
-bool fitsFixed(double first, int32_t step, int n) {
-    constexpr double kLimit = double(1 << 30);
-    double last = first + double(step) * (n - 1);
-    return std::fabs(first) < kLimit && std::fabs(last) < kLimit;
 }
 
 // Nearest integer (halves up); cheaper than llround and only needs to be deterministic.
@@ -134,39 +131,51 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
 
     const RowBounds bounds = boundsOf(px, py);
+    const int y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
+    const int y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
+    // Texel coordinates in 16.16 at a target point; affine, so within the clipped box they
+    // peak at its corners. Beyond int32's comfort the quad is degenerate: skip it.
+    const double ua = inv.a * 65536, uc = inv.c * 65536, u0 = (inv.tx - 0.5) * 65536;
+    const double va = inv.b * 65536, vc = inv.d * 65536, v0 = (inv.ty - 0.5) * 65536;
+    if (p.source != SpanSource::Solid) {
+        const double bx[2] = {std::max(0.0, minX), std::min(double(target.width), maxX)};
+        const double by[2] = {double(y0), double(y1)};
+        constexpr double kLimit = double(1 << 30);
+        for (double x : bx) {
+            for (double y : by) {
+                if (!(std::fabs(ua * x + uc * y + u0) < kLimit) ||
+                    !(std::fabs(va * x + vc * y + v0) < kLimit))
+                    return;
+            }
+        }
+    }
+
     // Spans go to the kernel in batches: one dispatch per batch, not per row.
     constexpr int kBatch = 256;
     Span batch[kBatch];
     int count = 0;
-    int y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
-    int y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
     for (int y = y0; y < y1; ++y) {
         const double yc = y + 0.5;
         double xl = minX, xr = maxX;
         for (int e = 0; e < bounds.count; ++e) {
             double x = bounds.x0[e] + (yc - bounds.y0[e]) * bounds.slope[e];
-            if (bounds.lower[e]) xl = std::max(xl, x);
-            else xr = std::min(xr, x);
+            if (bounds.lower[e])
+                xl = std::max(xl, x);
+            else
+                xr = std::min(xr, x);
         }
         if (!(xl < xr)) continue;
         int xs = int(std::max(0.0, std::ceil(xl - 0.5)));
         int xe = int(std::min(double(target.width), std::ceil(xr - 0.5)));
         int n = xe - xs;
         if (n <= 0) continue;
-        uint32_t* dst = target.pixels + std::size_t(y) * target.width + xs;
         if (count == kBatch) {
             kernel(p, batch, count);
             count = 0;
         }
-        if (p.source == SpanSource::Solid) {
-            batch[count++] = {dst, n, 0, 0};
-            continue;
-        }
+        uint32_t* dst = target.pixels + std::size_t(y) * target.width + xs;
         const double cx = xs + 0.5;
-        double tu = (inv.a * cx + inv.c * yc + inv.tx - 0.5) * 65536.0;
-        double tv = (inv.b * cx + inv.d * yc + inv.ty - 0.5) * 65536.0;
-        if (!fitsFixed(tu, p.du, n) || !fitsFixed(tv, p.dv, n)) continue;
-        batch[count++] = {dst, n, toFixed(tu), toFixed(tv)};
+        batch[count++] = {dst, n, toFixed(ua * cx + uc * yc + u0), toFixed(va * cx + vc * yc + v0)};
     }
     if (count > 0) kernel(p, batch, count);
 }

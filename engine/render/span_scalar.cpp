@@ -8,16 +8,26 @@ namespace {
 uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, uint32_t sc, uint32_t dc) {
     uint32_t sa = s >> 24, da = d >> 24;
     switch (f) {
-        case BlendFactor::Zero: return 0;
-        case BlendFactor::One: return 255;
-        case BlendFactor::SrcColor: return sc;
-        case BlendFactor::OneMinusSrcColor: return 255 - sc;
-        case BlendFactor::SrcAlpha: return sa;
-        case BlendFactor::OneMinusSrcAlpha: return 255 - sa;
-        case BlendFactor::DstAlpha: return da;
-        case BlendFactor::OneMinusDstAlpha: return 255 - da;
-        case BlendFactor::DstColor: return dc;
-        case BlendFactor::OneMinusDstColor: return 255 - dc;
+        case BlendFactor::Zero:
+            return 0;
+        case BlendFactor::One:
+            return 255;
+        case BlendFactor::SrcColor:
+            return sc;
+        case BlendFactor::OneMinusSrcColor:
+            return 255 - sc;
+        case BlendFactor::SrcAlpha:
+            return sa;
+        case BlendFactor::OneMinusSrcAlpha:
+            return 255 - sa;
+        case BlendFactor::DstAlpha:
+            return da;
+        case BlendFactor::OneMinusDstAlpha:
+            return 255 - da;
+        case BlendFactor::DstColor:
+            return dc;
+        case BlendFactor::OneMinusDstColor:
+            return 255 - dc;
     }
     return 0;
 }
@@ -26,13 +36,20 @@ uint32_t blendChannel(BlendMode mode, BlendFunc func, uint32_t s, uint32_t d, in
     uint32_t sc = channel(s, shift), dc = channel(d, shift);
     uint32_t sa = s >> 24, da = d >> 24;
     switch (mode) {
-        case BlendMode::PremultipliedOver: return std::min(255u, sc + mul255(dc, 255 - sa));
-        case BlendMode::AlphaOver: return div255(sc * sa + dc * (255 - sa));
-        case BlendMode::Additive: return std::min(255u, dc + mul255(sc, sa));
-        case BlendMode::Add: return std::min(255u, sc + dc);
-        case BlendMode::Erase: return mul255(dc, 255 - sa);
-        case BlendMode::DstAlphaMask: return mul255(sc, da);
-        case BlendMode::Copy: return sc;
+        case BlendMode::PremultipliedOver:
+            return std::min(255u, sc + mul255(dc, 255 - sa));
+        case BlendMode::AlphaOver:
+            return div255(sc * sa + dc * (255 - sa));
+        case BlendMode::Additive:
+            return std::min(255u, dc + mul255(sc, sa));
+        case BlendMode::Add:
+            return std::min(255u, sc + dc);
+        case BlendMode::Erase:
+            return mul255(dc, 255 - sa);
+        case BlendMode::DstAlphaMask:
+            return mul255(sc, da);
+        case BlendMode::Copy:
+            return sc;
         case BlendMode::General: {
             uint32_t x = sc * factor(func.src, s, d, sc, dc) + dc * factor(func.dst, s, d, sc, dc);
             return std::min(255u, (x + 127) / 255);
@@ -56,8 +73,8 @@ uint32_t sample(const SpanParams& p, int32_t u, int32_t v) {
     const BilinearWeights w = bilinearWeights(fx, fy);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t sum = channel(p00, shift) * w.w00 + channel(p10, shift) * w.w10 + channel(p01, shift) * w.w01 +
-                       channel(p11, shift) * w.w11;
+        uint32_t sum = channel(p00, shift) * w.w00 + channel(p10, shift) * w.w10 +
+                       channel(p01, shift) * w.w01 + channel(p11, shift) * w.w11;
         out |= ((sum + 128) >> 8) << shift;
     }
     return out;

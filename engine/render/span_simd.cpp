@@ -79,7 +79,8 @@ HWY_INLINE Weights weights(V16 fx, V16 fy) {
 
 HWY_INLINE V16 weigh(V16 a, V16 b, V16 c, V16 e, const Weights& w) {
     const D16 d16;
-    V16 sum = hn::Add(hn::Add(hn::Mul(a, w.w00), hn::Mul(b, w.w10)), hn::Add(hn::Mul(c, w.w01), hn::Mul(e, w.w11)));
+    V16 sum =
+        hn::Add(hn::Add(hn::Mul(a, w.w00), hn::Mul(b, w.w10)), hn::Add(hn::Mul(c, w.w01), hn::Mul(e, w.w11)));
     return hn::ShiftRight<8>(hn::Add(sum, hn::Set(d16, uint16_t{128})));
 }
 
@@ -193,7 +194,8 @@ HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* 
     } else {
         const hn::Half<D> dh;
         constexpr int kHalfBlocks = int(hn::MaxLanes(dh)) / 4;
-        return hn::Combine(d, loadQuadBlocks(dh, quads, index + 4 * kHalfBlocks, j), loadQuadBlocks(dh, quads, index, j));
+        return hn::Combine(d, loadQuadBlocks(dh, quads, index + 4 * kHalfBlocks, j),
+                           loadQuadBlocks(dh, quads, index, j));
     }
 }
 
@@ -230,10 +232,14 @@ public:
         V32 a = loadQuadBlocks(d, p_.quads, lanes, 0), b = loadQuadBlocks(d, p_.quads, lanes, 1);
         V32 c = loadQuadBlocks(d, p_.quads, lanes, 2), e = loadQuadBlocks(d, p_.quads, lanes, 3);
         const hn::Repartition<uint64_t, D32> d64;
-        auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, a, b)), t1 = hn::BitCast(d64, hn::InterleaveUpper(d, a, b));
-        auto t2 = hn::BitCast(d64, hn::InterleaveLower(d, c, e)), t3 = hn::BitCast(d64, hn::InterleaveUpper(d, c, e));
-        V32 p00 = hn::BitCast(d, hn::InterleaveLower(d64, t0, t2)), p10 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t2));
-        V32 p01 = hn::BitCast(d, hn::InterleaveLower(d64, t1, t3)), p11 = hn::BitCast(d, hn::InterleaveUpper(d64, t1, t3));
+        auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, a, b)),
+             t1 = hn::BitCast(d64, hn::InterleaveUpper(d, a, b));
+        auto t2 = hn::BitCast(d64, hn::InterleaveLower(d, c, e)),
+             t3 = hn::BitCast(d64, hn::InterleaveUpper(d, c, e));
+        V32 p00 = hn::BitCast(d, hn::InterleaveLower(d64, t0, t2)),
+            p10 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t2));
+        V32 p01 = hn::BitCast(d, hn::InterleaveLower(d64, t1, t3)),
+            p11 = hn::BitCast(d, hn::InterleaveUpper(d64, t1, t3));
         return bilinear(p00, p10, p01, p11, weights(weightPairs(fx), weightPairs(fy)));
     }
 
@@ -294,8 +300,8 @@ HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, ui
     }
     // Whole vectors that leave the target as it is, or simply replace it, skip the blend.
     const V16 zero = hn::Zero(d16);
-    if constexpr (M == BlendMode::PremultipliedOver || M == BlendMode::AlphaOver || M == BlendMode::Additive ||
-                  M == BlendMode::Add) {
+    if constexpr (M == BlendMode::PremultipliedOver || M == BlendMode::AlphaOver ||
+                  M == BlendMode::Additive || M == BlendMode::Add) {
         if (hn::AllTrue(d16, hn::Eq(hn::Or(s.rb, s.ag), zero))) return;
     }
     if constexpr (M == BlendMode::Erase) {
@@ -377,14 +383,22 @@ void drawModeSpans(const SpanParams& p, const Span* spans, int count) {
 
 void DrawSpans(const SpanParams& p, const Span* spans, int count) {
     switch (p.mode) {
-        case BlendMode::PremultipliedOver: return drawModeSpans<BlendMode::PremultipliedOver>(p, spans, count);
-        case BlendMode::AlphaOver: return drawModeSpans<BlendMode::AlphaOver>(p, spans, count);
-        case BlendMode::Additive: return drawModeSpans<BlendMode::Additive>(p, spans, count);
-        case BlendMode::Add: return drawModeSpans<BlendMode::Add>(p, spans, count);
-        case BlendMode::Erase: return drawModeSpans<BlendMode::Erase>(p, spans, count);
-        case BlendMode::DstAlphaMask: return drawModeSpans<BlendMode::DstAlphaMask>(p, spans, count);
-        case BlendMode::Copy: return drawModeSpans<BlendMode::Copy>(p, spans, count);
-        case BlendMode::General: return drawSpansScalar(p, spans, count);
+        case BlendMode::PremultipliedOver:
+            return drawModeSpans<BlendMode::PremultipliedOver>(p, spans, count);
+        case BlendMode::AlphaOver:
+            return drawModeSpans<BlendMode::AlphaOver>(p, spans, count);
+        case BlendMode::Additive:
+            return drawModeSpans<BlendMode::Additive>(p, spans, count);
+        case BlendMode::Add:
+            return drawModeSpans<BlendMode::Add>(p, spans, count);
+        case BlendMode::Erase:
+            return drawModeSpans<BlendMode::Erase>(p, spans, count);
+        case BlendMode::DstAlphaMask:
+            return drawModeSpans<BlendMode::DstAlphaMask>(p, spans, count);
+        case BlendMode::Copy:
+            return drawModeSpans<BlendMode::Copy>(p, spans, count);
+        case BlendMode::General:
+            return drawSpansScalar(p, spans, count);
     }
 }
 #endif  // HWY_TARGET == HWY_SCALAR

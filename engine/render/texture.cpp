@@ -17,7 +17,10 @@ constexpr std::size_t kA8Slack = 4;
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, Format format)
-    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), format_(format), version_(nextVersion()) {
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
+      format_(format),
+      version_(nextVersion()) {
     std::size_t n = std::size_t(width_) * std::size_t(height_);
     if (format_ == Format::ARGB32Premultiplied) {
         argb_.assign(n, 0u);

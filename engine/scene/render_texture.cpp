@@ -10,7 +10,9 @@
 namespace vel {
 namespace {
 
-uint8_t unitToByte(float v) { return uint8_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f) * 255.f)); }
+uint8_t unitToByte(float v) {
+    return uint8_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f) * 255.f));
+}
 
 }  // namespace
 

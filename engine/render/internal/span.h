@@ -44,9 +44,9 @@ struct SpanParams {
     const uint32_t* argb = nullptr;
     const uint8_t* a8 = nullptr;
     const uint32_t* quads = nullptr;  // Texture2D::neighbourQuads(), when the SIMD path may use it
-    int stride = 0;  // texels per row
+    int stride = 0;                   // texels per row
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    int32_t du = 0, dv = 0;    // per pixel step along the target row, 16.16
+    int32_t du = 0, dv = 0;        // per pixel step along the target row, 16.16
     uint32_t color = 0xFFFFFFFFu;  // premultiplied ARGB vertex colour
 };
 

@@ -18,16 +18,26 @@ uint32_t roundDiv255(uint32_t x) { return (2 * x + 255) / 510; }
 
 uint32_t factor(F f, uint32_t s, uint32_t d, int shift) {
     switch (f) {
-        case F::Zero: return 0;
-        case F::One: return 255;
-        case F::SrcAlpha: return s >> 24;
-        case F::OneMinusSrcAlpha: return 255 - (s >> 24);
-        case F::DstAlpha: return d >> 24;
-        case F::OneMinusDstAlpha: return 255 - (d >> 24);
-        case F::SrcColor: return chan(s, shift);
-        case F::OneMinusSrcColor: return 255 - chan(s, shift);
-        case F::DstColor: return chan(d, shift);
-        case F::OneMinusDstColor: return 255 - chan(d, shift);
+        case F::Zero:
+            return 0;
+        case F::One:
+            return 255;
+        case F::SrcAlpha:
+            return s >> 24;
+        case F::OneMinusSrcAlpha:
+            return 255 - (s >> 24);
+        case F::DstAlpha:
+            return d >> 24;
+        case F::OneMinusDstAlpha:
+            return 255 - (d >> 24);
+        case F::SrcColor:
+            return chan(s, shift);
+        case F::OneMinusSrcColor:
+            return 255 - chan(s, shift);
+        case F::DstColor:
+            return chan(d, shift);
+        case F::OneMinusDstColor:
+            return 255 - chan(d, shift);
     }
     return 0;
 }
@@ -41,7 +51,8 @@ uint32_t expectedPixel(BlendFunc f, uint32_t texel, Color4B col, uint32_t dst) {
     for (int k = 0; k < 4; ++k) s |= roundDiv255(chan(texel, 8 * k) * m[k]) << (8 * k);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t x = chan(s, shift) * factor(f.src, s, dst, shift) + chan(dst, shift) * factor(f.dst, s, dst, shift);
+        uint32_t x =
+            chan(s, shift) * factor(f.src, s, dst, shift) + chan(dst, shift) * factor(f.dst, s, dst, shift);
         out |= std::min(255u, roundDiv255(x)) << shift;
     }
     return out;
@@ -87,7 +98,8 @@ TEST_P(BlendPairTest, EveryPixelMatchesTheFormula) {
             for (int x = 0; x < 35; ++x) {
                 bool inside = x >= 3 && x < 32 && y >= 2 && y < 7;
                 uint32_t d = before[y * 35 + x];
-                uint32_t want = inside ? expectedPixel(pair.func, tex->argb()[(y - 2) * 29 + x - 3], col, d) : d;
+                uint32_t want =
+                    inside ? expectedPixel(pair.func, tex->argb()[(y - 2) * 29 + x - 3], col, d) : d;
                 ASSERT_EQ(target->argb()[y * 35 + x], want)
                     << "pixel " << x << "," << y << " colour " << int(col.r) << "," << int(col.g) << ","
                     << int(col.b) << "," << int(col.a);
@@ -96,7 +108,8 @@ TEST_P(BlendPairTest, EveryPixelMatchesTheFormula) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPairs, BlendPairTest, ::testing::Combine(::testing::ValuesIn(kPairs), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(AllPairs, BlendPairTest,
+                         ::testing::Combine(::testing::ValuesIn(kPairs), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_Scalar" : "_Simd");
@@ -113,18 +126,38 @@ TEST(TintAndOpacity, WorkedExamples) {
         uint32_t want;
     };
     const Case cases[] = {
-        {"red tint at half opacity over black", DrawCommand::Kind::TexturedQuad, 0xFFFFFFFF, {255, 0, 0, 128},
-         0xFF000000, 0xFF800000},
-        {"hair colour on a white strand", DrawCommand::Kind::TexturedQuad, 0xFFFFFFFF, {186, 122, 89, 255},
-         0xFF000000, 0xFFBA7A59},
-        {"tint on a half-transparent texel", DrawCommand::Kind::TexturedQuad, 0x80808080, {255, 0, 255, 255},
-         0x00000000, 0x80800080},
+        {"red tint at half opacity over black",
+         DrawCommand::Kind::TexturedQuad,
+         0xFFFFFFFF,
+         {255, 0, 0, 128},
+         0xFF000000,
+         0xFF800000},
+        {"hair colour on a white strand",
+         DrawCommand::Kind::TexturedQuad,
+         0xFFFFFFFF,
+         {186, 122, 89, 255},
+         0xFF000000,
+         0xFFBA7A59},
+        {"tint on a half-transparent texel",
+         DrawCommand::Kind::TexturedQuad,
+         0x80808080,
+         {255, 0, 255, 255},
+         0x00000000,
+         0x80800080},
         {"full glyph in green", DrawCommand::Kind::GlyphMask, 255, {0, 255, 0, 255}, 0x00000000, 0xFF00FF00},
         {"half glyph in green", DrawCommand::Kind::GlyphMask, 128, {0, 255, 0, 255}, 0x00000000, 0x80008000},
-        {"white layer at opacity 51 over blue", DrawCommand::Kind::SolidQuad, 0, {255, 255, 255, 51}, 0xFF0000FF,
+        {"white layer at opacity 51 over blue",
+         DrawCommand::Kind::SolidQuad,
+         0,
+         {255, 255, 255, 51},
+         0xFF0000FF,
          0xFF3333FF},
-        {"opacity 0 leaves the target", DrawCommand::Kind::TexturedQuad, 0xFFFFFFFF, {255, 255, 255, 0},
-         0xFF102030, 0xFF102030},
+        {"opacity 0 leaves the target",
+         DrawCommand::Kind::TexturedQuad,
+         0xFFFFFFFF,
+         {255, 255, 255, 0},
+         0xFF102030,
+         0xFF102030},
     };
     for (bool scalar : {false, true}) {
         for (const Case& k : cases) {
@@ -146,7 +179,8 @@ TEST(TintAndOpacity, WorkedExamples) {
             comp.setScalarOnly(scalar);
             comp.execute(list, *target, false);
             for (int i = 0; i < 19 * 3; ++i)
-                ASSERT_EQ(target->argb()[i], k.want) << k.what << (scalar ? " (scalar)" : " (simd)") << " pixel " << i;
+                ASSERT_EQ(target->argb()[i], k.want)
+                    << k.what << (scalar ? " (scalar)" : " (simd)") << " pixel " << i;
         }
     }
 }

@@ -32,7 +32,9 @@ RefPtr<Texture2D> picture(int w, int h, uint32_t (*shade)(int x, int y, int w, i
     return t;
 }
 
-uint32_t backdropShade(int x, int y, int w, int h) { return argb(255, 40 + x * 150 / w, 60 + y * 120 / h, 140); }
+uint32_t backdropShade(int x, int y, int w, int h) {
+    return argb(255, 40 + x * 150 / w, 60 + y * 120 / h, 140);
+}
 uint32_t strandShade(int x, int, int w, int) {
     double d = std::fabs(x + 0.5 - w / 2.0) / (w / 2.0);
     uint32_t a = uint32_t(std::lround(std::clamp(1.3 - d * 1.3, 0.0, 1.0) * 255));
@@ -138,7 +140,8 @@ TEST(Golden, ComposedSceneMatchesWithinTolerance) {
     for (int i = 0; i < kW * kH; ++i) {
         int worst = 0;
         for (int s = 0; s < 32; s += 8)
-            worst = std::max(worst, std::abs(int(test::chan(frame->argb()[i], s)) - int(test::chan(want->argb()[i], s))));
+            worst = std::max(
+                worst, std::abs(int(test::chan(frame->argb()[i], s)) - int(test::chan(want->argb()[i], s))));
         off += worst > 2;
     }
     EXPECT_LE(off, kW * kH / 200) << off << " pixels differ by more than 2 levels";

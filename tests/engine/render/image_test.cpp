@@ -1,5 +1,7 @@
 // Image files: decoding each PNG flavour and JPEG, the PNG writer, damaged files, and the
 // texture cache's placeholders and removal rules.
+#include "engine/render/image.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -9,7 +11,6 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
-#include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "render_test_util.h"
 
@@ -198,7 +199,8 @@ protected:
         FileUtils::getInstance()->setSearchPaths(saved_);
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(dir_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     int linesNaming(const std::string& name) const {
         return int(std::count_if(lines_.begin(), lines_.end(),

@@ -37,11 +37,13 @@ TEST(Raster, PixelCentresDecideCoverage) {
     // the right edge's does not); y from 0.4 to 2.6 holds rows 0, 1 and 2.
     auto target = test::filledTexture(6, 4, 0);
     DrawList list;
-    list.add(solid(AffineTransform::translation(1.5f, 0.4f), Size(3, 2.2f), {255, 255, 255, 255}, BlendFunc::DISABLE));
+    list.add(solid(AffineTransform::translation(1.5f, 0.4f), Size(3, 2.2f), {255, 255, 255, 255},
+                   BlendFunc::DISABLE));
     Compositor().execute(list, *target, false);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(target->argb()[y * 6 + x], (x >= 1 && x <= 3 && y <= 2) ? 0xFFFFFFFFu : 0u) << x << "," << y;
+            EXPECT_EQ(target->argb()[y * 6 + x], (x >= 1 && x <= 3 && y <= 2) ? 0xFFFFFFFFu : 0u)
+                << x << "," << y;
 }
 
 TEST(Raster, RotatedQuadsSharingAnEdgeNeitherOverlapNorLeaveGaps) {
@@ -96,11 +98,14 @@ TEST(Raster, FirstTexelRowGoesWhereLocalTopMaps) {
 // row fast path), pixel-aligned, partly off target, on sub-rectangles and A8 masks.
 DrawList randomList(std::mt19937& rng, const std::vector<RefPtr<Texture2D>>& textures) {
     std::uniform_real_distribution<float> uni(0.f, 1.f);
-    const BlendFunc funcs[] = {
-        BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE,
-        {BlendFactor::One, BlendFactor::One},        {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
-        {BlendFactor::DstAlpha, BlendFactor::Zero},  BlendFunc::DISABLE,
-        {BlendFactor::OneMinusDstAlpha, BlendFactor::One}};
+    const BlendFunc funcs[] = {BlendFunc::ALPHA_PREMULTIPLIED,
+                               BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                               BlendFunc::ADDITIVE,
+                               {BlendFactor::One, BlendFactor::One},
+                               {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
+                               {BlendFactor::DstAlpha, BlendFactor::Zero},
+                               BlendFunc::DISABLE,
+                               {BlendFactor::OneMinusDstAlpha, BlendFactor::One}};
     DrawList list;
     for (int i = 0; i < 60; ++i) {
         const Texture2D* tex = textures[rng() % textures.size()].get();
@@ -109,18 +114,25 @@ DrawList randomList(std::mt19937& rng, const std::vector<RefPtr<Texture2D>>& tex
         c.kind = tex->format() == Texture2D::Format::A8 ? DrawCommand::Kind::GlyphMask
                                                         : DrawCommand::Kind::TexturedQuad;
         if (rng() % 8 == 0) c.kind = DrawCommand::Kind::SolidQuad;
-        float x0 = std::floor(uni(rng) * tex->width() * 0.5f), y0 = std::floor(uni(rng) * tex->height() * 0.5f);
+        float x0 = std::floor(uni(rng) * tex->width() * 0.5f),
+              y0 = std::floor(uni(rng) * tex->height() * 0.5f);
         c.texRect = Rect(x0, y0, tex->width() - x0 - std::floor(uni(rng) * 3), tex->height() - y0);
         c.quadSize = rng() % 2 ? c.texRect.size : Size(5 + uni(rng) * 40, 5 + uni(rng) * 40);
         float px = uni(rng) * 90 - 15, py = uni(rng) * 70 - 15;
         switch (rng() % 4) {
-            case 0: c.transform = AffineTransform::translation(std::round(px), std::round(py)); break;
-            case 1: c.transform = AffineTransform::translation(px, py); break;
+            case 0:
+                c.transform = AffineTransform::translation(std::round(px), std::round(py));
+                break;
+            case 1:
+                c.transform = AffineTransform::translation(px, py);
+                break;
             case 2:
                 c.transform = AffineTransform::translation(px, py) * rotation(uni(rng) * 360.f) *
                               AffineTransform::scaling(0.3f + uni(rng) * 2.f, (uni(rng) - 0.5f) * 4.f);
                 break;
-            default: c.transform = {uni(rng) * 2 - 1, uni(rng) * 2 - 1, uni(rng) * 2 - 1, uni(rng) * 2 - 1, px, py};
+            default:
+                c.transform = {
+                    uni(rng) * 2 - 1, uni(rng) * 2 - 1, uni(rng) * 2 - 1, uni(rng) * 2 - 1, px, py};
         }
         c.color = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 3 ? 255 : rng())};
         c.blend = funcs[rng() % std::size(funcs)];
@@ -131,8 +143,9 @@ DrawList randomList(std::mt19937& rng, const std::vector<RefPtr<Texture2D>>& tex
 
 TEST(Raster, SimdMatchesScalarBitForBitOnEveryTarget) {
     std::mt19937 rng(99);
-    std::vector<RefPtr<Texture2D>> textures = {test::randomTexture(rng, 64, 256), test::randomTexture(rng, 33, 17),
-                                               test::randomTexture(rng, 1, 1), test::randomTexture(rng, 2, 40)};
+    std::vector<RefPtr<Texture2D>> textures = {
+        test::randomTexture(rng, 64, 256), test::randomTexture(rng, 33, 17), test::randomTexture(rng, 1, 1),
+        test::randomTexture(rng, 2, 40)};
     auto mask = makeRef<Texture2D>(21, 13, Texture2D::Format::A8);
     for (int i = 0; i < 21 * 13; ++i) mask->alpha()[i] = uint8_t(rng());
     textures.push_back(mask);
@@ -187,9 +200,10 @@ TEST(Raster, RotatedSkewedSpriteAgreesWithPixmanInside) {
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, peer.data(), W * 4);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, tex->argb(), tw * 4);
     AffineTransform inv = m.inverse();
-    pixman_transform_t pt = {{{pixman_double_to_fixed(inv.a), pixman_double_to_fixed(inv.c), pixman_double_to_fixed(inv.tx)},
-                              {pixman_double_to_fixed(inv.b), pixman_double_to_fixed(inv.d), pixman_double_to_fixed(inv.ty)},
-                              {0, 0, pixman_fixed_1}}};
+    pixman_transform_t pt = {
+        {{pixman_double_to_fixed(inv.a), pixman_double_to_fixed(inv.c), pixman_double_to_fixed(inv.tx)},
+         {pixman_double_to_fixed(inv.b), pixman_double_to_fixed(inv.d), pixman_double_to_fixed(inv.ty)},
+         {0, 0, pixman_fixed_1}}};
     pixman_image_set_transform(src, &pt);
     pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, W, H);
@@ -208,7 +222,8 @@ TEST(Raster, RotatedSkewedSpriteAgreesWithPixmanInside) {
             }
             if (inside < 1.5f) continue;
             ++checked;
-            for (int s = 0; s < 32; s += 8) worst = std::max(worst, std::abs(int(chan(a, s)) - int(chan(b, s))));
+            for (int s = 0; s < 32; s += 8)
+                worst = std::max(worst, std::abs(int(chan(a, s)) - int(chan(b, s))));
         }
     }
     EXPECT_GT(checked, 500);
@@ -232,7 +247,8 @@ TEST(Raster, CommandsThatCannotDrawAreSkipped) {
     with("no texture", [](DrawCommand& c) { c.texture = nullptr; });
     with("zero scale", [](DrawCommand& c) { c.transform = AffineTransform::scaling(0, 0); });
     with("nan transform", [&](DrawCommand& c) { c.transform.tx = nan; });
-    with("parked far away", [](DrawCommand& c) { c.transform = AffineTransform::translation(100000, 100000); });
+    with("parked far away",
+         [](DrawCommand& c) { c.transform = AffineTransform::translation(100000, 100000); });
     with("empty quad", [](DrawCommand& c) { c.quadSize = Size(0, 5); });
     with("rect outside texture", [](DrawCommand& c) { c.texRect = Rect(50, 50, 4, 4); });
     with("nan rect", [&](DrawCommand& c) { c.texRect.size.width = nan; });

@@ -10,7 +10,9 @@
 
 namespace vel::test {
 
-inline uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+inline uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
 inline uint32_t chan(uint32_t p, int shift) { return (p >> shift) & 255u; }
 
 // A valid premultiplied pixel (colour never above alpha).
@@ -37,7 +39,8 @@ inline RefPtr<Texture2D> filledTexture(int w, int h, uint32_t px) {
 inline DrawCommand alignedQuad(const Texture2D* t, float x, float y) {
     DrawCommand c;
     c.texture = t;
-    c.kind = t->format() == Texture2D::Format::A8 ? DrawCommand::Kind::GlyphMask : DrawCommand::Kind::TexturedQuad;
+    c.kind =
+        t->format() == Texture2D::Format::A8 ? DrawCommand::Kind::GlyphMask : DrawCommand::Kind::TexturedQuad;
     c.texRect = Rect(0, 0, float(t->width()), float(t->height()));
     c.quadSize = Size(float(t->width()), float(t->height()));
     c.transform = AffineTransform{1, 0, 0, -1, x, y + float(t->height())};

@@ -1,5 +1,7 @@
 // Render textures: orientation of their pictures, drawing over or after a clear, saving,
 // pictures that outlive their nodes; culling of the scene graph's draw list.
+#include "engine/scene/render_texture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "engine/render/compositor.h"
 #include "engine/render/image.h"
 #include "engine/scene/layer.h"
-#include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "render_test_util.h"
 
@@ -156,11 +157,11 @@ TEST(Culling, OffTargetAndHiddenNodesEmitNothing) {
         bool drawn;
     };
     const Case cases[] = {
-        {{50, 50}, true, true},            // inside
-        {{-7, 50}, true, true},            // partly off the left edge
-        {{100000, 100000}, true, false},   // parked
-        {{-9, -9}, true, false},           // just off the bottom-left corner
-        {{50, 50}, false, false},          // hidden
+        {{50, 50}, true, true},           // inside
+        {{-7, 50}, true, true},           // partly off the left edge
+        {{100000, 100000}, true, false},  // parked
+        {{-9, -9}, true, false},          // just off the bottom-left corner
+        {{50, 50}, false, false},         // hidden
     };
     int expected = 0;
     for (const Case& k : cases) {
