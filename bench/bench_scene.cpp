@@ -36,7 +36,12 @@ void BM_SceneAdvance(benchmark::State& state) {
     h.run(scene);
     h.advanceFrames(10);
     for (auto _ : state) h.advanceFrames(1);
+    // A figure is only worth printing if the moving nodes really moved.
+    std::size_t busy = 0;
+    for (const auto& c : layer->getChildren()) busy += c->getNumberOfRunningActions();
+    if (busy != std::size_t(running)) state.SkipWithError("the action nodes are not running");
     state.counters["nodes"] = double(total);
+    state.counters["running"] = double(busy);
 }
 BENCHMARK(BM_SceneAdvance)->Arg(5000)->Unit(benchmark::kMillisecond);
 
