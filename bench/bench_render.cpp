@@ -8,12 +8,15 @@
 #include <pixman.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "engine/render/compositor.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/image.h"
 #include "engine/render/texture.h"
 
 namespace {
@@ -107,6 +110,9 @@ void compositeFrame(benchmark::State& state, int w, int h) {
         comp.execute(f.list, *target, true);
         benchmark::DoNotOptimize(target->argb()[w * h / 2]);
     }
+    // VEL_BENCH_SHOT=DIR writes the reference frame, to look at what is being measured.
+    if (const char* dir = std::getenv("VEL_BENCH_SHOT"))
+        saveTextureAsPng(*target, std::string(dir) + "/composite_" + std::to_string(w) + ".png");
 }
 
 void BM_Composite(benchmark::State& state) {
