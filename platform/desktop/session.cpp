@@ -105,14 +105,16 @@ bool Session::setUp(const Options& options, std::unique_ptr<Trace> trace, std::s
     game::setHost(trace_ ? std::shared_ptr<game::Host>(std::make_shared<TracingHost>(host_, *trace_))
                          : std::shared_ptr<game::Host>(host_));
 
-    director().setSceneObserver([this](vel::Scene* scene, vel::SceneChange change) {
-        onSceneChange(scene, int(change));
-    });
     vel::setProcessEndHook([this](int status) { onEndRequest(status); });
     return true;
 }
 
 bool Session::launch(std::string& error) {
+    // A fresh loop (no scenes, timers or pending end), which forgets its scene observer too.
+    director().reset();
+    director().setSceneObserver([this](vel::Scene* scene, vel::SceneChange change) {
+        onSceneChange(scene, int(change));
+    });
     if (!startGame()) {
         error = "the game did not start";
         return false;
@@ -157,7 +159,6 @@ void Session::afterStep() {
     if (recording_) housekeepAudio();
     if (relaunchPending_) {
         relaunchPending_ = false;
-        director().reset();
         std::string error;
         if (!launch(error)) {
             vel::logLine("relaunch failed: " + error);
