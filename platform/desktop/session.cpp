@@ -58,6 +58,7 @@ std::unique_ptr<Session> Session::create(const Options& options, std::unique_ptr
 Session::~Session() {
     trace_.reset();  // gives back the hooks it took before they are cleared
     Director::getInstance()->setSceneObserver(nullptr);
+    Director::getInstance()->setView(nullptr);  // the window goes with this session
     vel::setProcessEndHook(nullptr);
     vel::setAlertBackend(nullptr);
     game::setHost(nullptr);
