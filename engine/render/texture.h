@@ -37,8 +37,9 @@ public:
     // Each texel followed by its right, lower and lower-right neighbours (four words per
     // texel, clamped at the last column and row): lets the compositor fetch a bilinear
     // footprint with one load. Built on first use and again after a change; null for A8
-    // textures and for pictures above kMaxQuadTexels, which take the slower gather path.
-    static constexpr int64_t kMaxQuadTexels = 1 << 20;
+    // textures and for pictures above kMaxQuadTexels (full-screen backdrops, where 16 bytes
+    // per texel would cost too much memory on a phone), which take the slower gather path.
+    static constexpr int64_t kMaxQuadTexels = 1 << 19;
     const uint32_t* neighbourQuads() const;
 
     // Name it was loaded from ("" for generated textures); a placeholder keeps the requested name.
