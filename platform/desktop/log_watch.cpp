@@ -10,9 +10,9 @@ namespace desktop {
 namespace {
 
 // What the engine's bad-asset and error lines say. Matched without case.
-constexpr std::array<std::string_view, 12> kProblemWords{
-    "cannot", "missing", "unreadable", "damaged", "rejected", "unusable",
-    "placeholder", "particles:", "error", "failed", "addchild:", "too many",
+constexpr std::array<std::string_view, 14> kProblemWords{
+    "cannot", "could not", "missing", "unreadable", "damaged", "rejected", "refusing",
+    "unusable", "placeholder", "particles:", "error", "failed", "addchild:", "too many",
 };
 
 bool containsNoCase(std::string_view hay, std::string_view needle) {
