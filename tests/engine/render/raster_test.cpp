@@ -143,9 +143,11 @@ DrawList randomList(std::mt19937& rng, const std::vector<RefPtr<Texture2D>>& tex
 
 TEST(Raster, SimdMatchesScalarBitForBitOnEveryTarget) {
     std::mt19937 rng(99);
-    std::vector<RefPtr<Texture2D>> textures = {
-        test::randomTexture(rng, 64, 256), test::randomTexture(rng, 33, 17), test::randomTexture(rng, 1, 1),
-        test::randomTexture(rng, 2, 40)};
+    // Small pictures sample through neighbour quads; one above the quad limit takes gathers.
+    std::vector<RefPtr<Texture2D>> textures = {test::randomTexture(rng, 64, 256), test::randomTexture(rng, 33, 17),
+                                               test::randomTexture(rng, 1, 1), test::randomTexture(rng, 2, 40),
+                                               test::randomTexture(rng, 1024, 520)};
+    ASSERT_EQ(textures.back()->neighbourQuads(), nullptr);
     auto mask = makeRef<Texture2D>(21, 13, Texture2D::Format::A8);
     for (int i = 0; i < 21 * 13; ++i) mask->alpha()[i] = uint8_t(rng());
     textures.push_back(mask);
