@@ -19,7 +19,10 @@ bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
 Compositor::Compositor() = default;
 Compositor::~Compositor() = default;
 
-void Compositor::invalidate() { records_.clear(); }
+void Compositor::invalidate() {
+    // Versions start at 1, so no record matches; the records keep their capacity.
+    for (FrameRecord& r : records_) r.targetVersion = 0;
+}
 
 Compositor::FrameRecord* Compositor::findRecord(const Texture2D& target) {
     for (FrameRecord& r : records_)

@@ -1,0 +1,76 @@
+// Drawing a frame again allocates nothing: the draw list, the compositor's frame record and a
+// render texture's pending list all keep their capacity.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/render/compositor.h"
+#include "engine/scene/render_texture.h"
+#include "engine/scene/sprite.h"
+#include "render_test_util.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+// Kept out of line so the compiler does not pair the inlined malloc and free with new/delete.
+__attribute__((noinline)) void* operator new(std::size_t n) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vel {
+namespace {
+
+template <class F>
+int allocationsDuring(F&& f) {
+    allocations = 0;
+    counting = true;
+    f();
+    counting = false;
+    return allocations;
+}
+
+TEST(SteadyState, RedrawingAllocatesNothing) {
+    std::mt19937 rng(5);
+    auto picture = test::randomTexture(rng, 40, 60);
+    auto root = Node::create();
+    for (int i = 0; i < 30; ++i) {
+        auto s = Sprite::createWithTexture(picture.get());
+        s->setPosition(float(i * 7), float(i * 5));
+        s->setRotation(float(i * 13));
+        root->addChild(s.get());
+    }
+    auto frame = makeRef<Texture2D>(200, 160);
+    Compositor comp;
+    DrawList list;
+    auto drawFrame = [&] {
+        list.clear();
+        RenderContext ctx;
+        ctx.list = &list;
+        ctx.targetBounds = Rect(0, 0, 200, 160);
+        root->visit(ctx, AffineTransform{1, 0, 0, -1, 0, 160});
+        comp.invalidate();
+        comp.execute(list, *frame, true);
+    };
+    auto rt = RenderTexture::create(100, 100);
+    auto drawInto = [&] {
+        rt->beginWithClear(0, 0, 0, 0);
+        rt->drawNode(root.get());
+        rt->end();
+    };
+    drawFrame();
+    drawInto();
+    EXPECT_EQ(allocationsDuring(drawFrame), 0);
+    EXPECT_EQ(allocationsDuring(drawInto), 0);
+    EXPECT_GT(list.size(), 10u);
+}
+
+}  // namespace
+}  // namespace vel
