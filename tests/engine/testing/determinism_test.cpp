@@ -27,6 +27,7 @@ struct RunResult {
     uint64_t nodeHash = 0;
     std::vector<float> particles;  // position, size and alpha of every live particle
     int particleCount = 0;
+    bool tapLanded = false;
 };
 
 // A small scene in the game's manner: sprites placed and moved by random numbers, a sun burst
@@ -42,16 +43,21 @@ RunResult scriptedRun(uint64_t seed) {
     auto texture = makeRef<Texture2D>(8, 16);
 
     auto spawnSprite = [&] {
+        // Drawn in declaration order: the order of function arguments is up to the compiler.
+        const float x = randomIn(0, 768), y = randomIn(0, 1024), turn = randomIn(-30, 30);
+        const int z = int(random32() % 3);
+        const float moveTime = randomIn(0.2f, 0.8f), dx = randomIn(-50, 50), dy = randomIn(-50, 50);
+        const float jumpTime = randomIn(0.3f, 0.6f), jumpX = randomIn(-20, 20), height = randomIn(10, 40);
+        const auto fadeTo = uint8_t(random32() % 256);
         auto s = Sprite::createWithTexture(texture.get());
-        s->setPosition(randomIn(0, 768), randomIn(0, 1024));
-        s->setRotation(randomIn(-30, 30));
-        layer->addChild(s, int(random32() % 3));
+        s->setPosition(x, y);
+        s->setRotation(turn);
+        layer->addChild(s, z);
         s->runAction(Sequence::create({
-            EaseBounceOut::create(MoveBy::create(randomIn(0.2f, 0.8f), {randomIn(-50, 50), randomIn(-50, 50)})),
-            JumpBy::create(randomIn(0.3f, 0.6f), {randomIn(-20, 20), 0}, randomIn(10, 40), 2),
-            FadeTo::create(0.25f, uint8_t(random32() % 256)),
+            EaseBounceOut::create(MoveBy::create(moveTime, {dx, dy})),
+            JumpBy::create(jumpTime, {jumpX, 0}, height, 2),
+            FadeTo::create(0.25f, fadeTo),
         }));
-        return s;
     };
     for (int i = 0; i < 12; ++i) spawnSprite();
     layer->schedule([&](float) { spawnSprite(); }, 0.3f, 5, 0.1f, "drop");
@@ -68,9 +74,12 @@ RunResult scriptedRun(uint64_t seed) {
     button->setPosition(384, 512);
     layer->addChild(button);
     auto touch = TouchListener::create();
-    touch->onTouchBegan = [&](Touch* t, Event*) { return button->getBoundingBox().containsPoint(t->getLocation()); };
+    touch->onTouchBegan = [&](Touch* t, Event*) {
+        return button->getBoundingBox().containsPoint(t->getLocation());
+    };
     touch->onTouchEnded = [&](Touch*, Event*) {
-        button->runAction(RotateBy::create(randomIn(0.1f, 0.5f), randomIn(90, 270)));
+        const float time = randomIn(0.1f, 0.5f), angle = randomIn(90, 270);
+        button->runAction(RotateBy::create(time, angle));
     };
     h.director().getEventDispatcher().addEventListenerWithSceneGraphPriority(touch, button);
 
@@ -82,6 +91,7 @@ RunResult scriptedRun(uint64_t seed) {
     RunResult r;
     r.nodeHash = testing::hashNodeState(*scene);
     r.particleCount = sun->getParticleCount();
+    r.tapLanded = button->getRotation() != 0.f;
     for (const Particle& p : sun->particles()) {
         Vec2 at = sun->particlePositionInNode(p);
         r.particles.insert(r.particles.end(), {at.x, at.y, p.size, p.color.a});
@@ -93,11 +103,14 @@ TEST(Determinism, SameSeedSameSceneAndParticles) {
     const RunResult first = scriptedRun(20261222);
     const RunResult second = scriptedRun(20261222);
     ASSERT_GT(first.particleCount, 0);
+    ASSERT_TRUE(first.tapLanded);  // the script's input reached the scene
     EXPECT_EQ(first.nodeHash, second.nodeHash);
     EXPECT_EQ(first.particleCount, second.particleCount);
     ASSERT_EQ(first.particles.size(), second.particles.size());
     // Bitwise: a replay is the same run, not a close one.
-    EXPECT_EQ(std::memcmp(first.particles.data(), second.particles.data(), first.particles.size() * sizeof(float)), 0);
+    EXPECT_EQ(
+        std::memcmp(first.particles.data(), second.particles.data(), first.particles.size() * sizeof(float)),
+        0);
 
     const RunResult other = scriptedRun(7);
     EXPECT_NE(other.nodeHash, first.nodeHash);
