@@ -193,19 +193,22 @@ float Settings::getFloat(std::string_view key, float defaultValue) {
     return std::visit([](auto x) { return float(x); }, *v);
 }
 
-void Settings::setBool(std::string_view key, bool value) {
-    std::lock_guard lock(mutex_);
-    setLocked(key, value);
+void Settings::set(std::string_view key, SettingsValue value) {
+    {
+        std::lock_guard lock(mutex_);
+        setLocked(key, value);
+    }
+    std::lock_guard lock(observerMutex_);
+    if (observer_) observer_(key, value);
 }
 
-void Settings::setInt(std::string_view key, int value) {
-    std::lock_guard lock(mutex_);
-    setLocked(key, int32_t(value));
-}
+void Settings::setBool(std::string_view key, bool value) { set(key, value); }
+void Settings::setInt(std::string_view key, int value) { set(key, int32_t(value)); }
+void Settings::setFloat(std::string_view key, float value) { set(key, value); }
 
-void Settings::setFloat(std::string_view key, float value) {
-    std::lock_guard lock(mutex_);
-    setLocked(key, value);
+void Settings::setWriteObserver(WriteObserver observer) {
+    std::lock_guard lock(observerMutex_);
+    observer_ = std::move(observer);
 }
 
 bool Settings::flush() {

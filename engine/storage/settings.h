@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,11 @@ public:
     // Every key with its value as text, sorted by key.
     std::vector<std::pair<std::string, std::string>> entries();
 
+    // Told of every set, value unchanged or not, after it is stored, on the thread that made it
+    // (host threads too); for the trace. An empty function removes the observer.
+    using WriteObserver = std::function<void(std::string_view key, const SettingsValue& value)>;
+    void setWriteObserver(WriteObserver observer);
+
     // Reads a settings file as the store would; a damaged file is set aside as "<path>.bad"
     // with one log line, and an empty map is returned.
     static SettingsMap loadFile(const std::string& path);
@@ -67,6 +73,7 @@ private:
     void loadLocked();
     std::optional<SettingsValue> findLocked(std::string_view key);
     void setLocked(std::string_view key, SettingsValue value);
+    void set(std::string_view key, SettingsValue value);
 
     std::mutex mutex_;
     std::mutex flushMutex_;  // keeps flushes in order, outside the data lock
@@ -76,6 +83,8 @@ private:
     bool loaded_ = false;
     bool dirty_ = false;
     SettingsMap values_;
+    std::mutex observerMutex_;  // apart from the data lock: the observer may read the store
+    WriteObserver observer_;
 };
 
 }  // namespace vel

@@ -56,6 +56,7 @@ std::unique_ptr<Session> Session::create(const Options& options, std::unique_ptr
 }
 
 Session::~Session() {
+    vel::Settings::getInstance()->setWriteObserver({});
     trace_.reset();  // gives back the hooks it took before they are cleared
     Director::getInstance()->setSceneObserver(nullptr);
     Director::getInstance()->setView(nullptr);  // the window goes with this session
@@ -73,6 +74,12 @@ bool Session::setUp(const Options& options, std::unique_ptr<Trace> trace, std::s
     if (!options.assets.empty()) files->setSearchPaths({options.assets});
     if (!options.writable.empty()) files->setWritablePath(options.writable);
     if (options.seed) vel::seedRandom(*options.seed);
+    if (trace_) {
+        vel::Settings::getInstance()->setWriteObserver([this](std::string_view key, const vel::SettingsValue& v) {
+            std::lock_guard lock(settingsMutex_);
+            pendingSettings_.push_back("settings " + std::string(key) + "=" + vel::settingsValueText(v));
+        });
+    }
 
     std::shared_ptr<vel::AudioEngine> audio;
     if (options.headless) {
@@ -169,17 +176,14 @@ void Session::afterStep() {
     }
 }
 
+// Writes are traced at the frame that sees them, whichever thread made them.
 void Session::traceSettings() {
-    auto now = vel::Settings::getInstance()->entries();
-    if (now == lastSettings_) return;
-    // Both lists are sorted by key: walk them together and report what changed.
-    size_t j = 0;
-    for (const auto& [key, value] : now) {
-        while (j < lastSettings_.size() && lastSettings_[j].first < key) ++j;
-        bool same = j < lastSettings_.size() && lastSettings_[j].first == key && lastSettings_[j].second == value;
-        if (!same) trace_->event("settings " + key + "=" + value);
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(settingsMutex_);
+        lines.swap(pendingSettings_);
     }
-    lastSettings_ = std::move(now);
+    for (const std::string& line : lines) trace_->event(line);
 }
 
 void Session::housekeepAudio() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,7 +104,8 @@ private:
     std::shared_ptr<vel::RecordingAudioEngine> recording_;
     std::shared_ptr<SimulatedHost> host_;
     std::unique_ptr<Trace> trace_;
-    std::vector<std::pair<std::string, std::string>> lastSettings_;
+    std::mutex settingsMutex_;  // the host writes keys from its own threads
+    std::vector<std::string> pendingSettings_;
     std::set<std::string> visited_;
     std::vector<std::pair<unsigned, uint64_t>> effectStarts_;
 

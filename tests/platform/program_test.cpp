@@ -134,6 +134,18 @@ TEST_F(Program, HeadlessScriptWritesShotDumpSettingsAndTrace) {
     EXPECT_TRUE(trace.ends_with("exit status=0\n")) << trace.substr(trace.size() > 200 ? trace.size() - 200 : 0);
 }
 
+TEST_F(Program, TraceShowsLaunchWritesThatKeepAStoredValue) {
+    // The second launch writes the same values into the same store: they are writes all the same.
+    const std::string script = write("s.txt", "frames 2\n");
+    ASSERT_EQ(runProgram(headless({"--script", script})).status, 0);
+    ProgramRun again = runProgram(headless({"--script", script, "--trace", path("trace.txt")}));
+    ASSERT_EQ(again.status, 0) << again.err;
+    std::string trace = readFile(path("trace.txt"));
+    for (const char* expected : {"t=0.000 settings AdScaleRatio=1\n", "t=0.000 settings isPermission=false\n",
+                                 "t=0.000 settings videoCarDecor_2=0\n"})
+        EXPECT_NE(trace.find(expected), std::string::npos) << expected << "\n" << trace;
+}
+
 TEST_F(Program, ScriptOutputThatCannotBeWrittenNamesTheLine) {
     const std::string script = write("s.txt", "frames 2\nshot " + path("no/such/dir/x.png") + "\n");
     ProgramRun run = runProgram(headless({"--script", script}));

@@ -47,6 +47,24 @@ TEST_F(SettingsDirTest, RoundTripKeepsEveryKeyAndValueExactly) {
     EXPECT_TRUE(log_.empty());
 }
 
+TEST_F(SettingsDirTest, WriteObserverSeesEveryWriteEvenOfAnUnchangedValue) {
+    vel::Settings s;
+    Entries seen;
+    s.setWriteObserver([&](std::string_view key, const vel::SettingsValue& v) {
+        seen.emplace_back(std::string(key), vel::settingsValueText(v));
+    });
+    s.setFloat("AdScaleRatio", 1.0f);
+    s.setFloat("AdScaleRatio", 1.0f);
+    s.setBool("isPermission", false);
+    s.setInt("videoCarDecor_1", 0);
+    s.setWriteObserver({});
+    s.setInt("videoCarDecor_2", 0);
+    EXPECT_EQ(seen, (Entries{{"AdScaleRatio", "1"},
+                             {"AdScaleRatio", "1"},
+                             {"isPermission", "false"},
+                             {"videoCarDecor_1", "0"}}));
+}
+
 TEST_F(SettingsDirTest, MissingKeysGiveDefaultsAndTypesConvert) {
     vel::Settings s;
     EXPECT_TRUE(s.getBool("nothing", true));
