@@ -94,17 +94,42 @@ TEST(LoadingScreen, ShowsAnAdvertisementOnceTheHostHasOne) {
                                                          "ShowFullScreenAd", "showBannerAd"}));
 }
 
-TEST(LoadingScreen, GivesUpOnAnAdvertisementThatNeverComes) {
+struct GiveUpCase {
+    const char* name;
+    bool video;
+    const char* request;
+    const char* show;
+    const char* next;
+};
+
+class GivesUp : public ::testing::TestWithParam<GiveUpCase> {};
+
+// 10 s give-up, up to one 0.1 s tick, then the 1 s delay; nothing shown, nothing unlocked.
+TEST_P(GivesUp, OnAnAdvertisementThatNeverComes) {
+    const GiveUpCase& c = GetParam();
     GameWorld w;
     w.setOnline(true);
-    w.h.run(game::LoadingScreen::createScene(10, true));
-    double t = secondsUntilScene(w, "LevelScreen", 13.0);
+    if (c.video) {
+        w.h.run(game::MakeupView::createScene());
+        w.h.director().pushScene(game::LoadingVideo::createScene(11, true));
+    } else {
+        w.h.run(game::LoadingScreen::createScene(10, true));
+    }
+    double t = secondsUntilScene(w, c.next, 13.0);
     EXPECT_GE(t, 10.95);
     EXPECT_LE(t, 11.15);
-    EXPECT_EQ(w.hostCalls("requestNewInterstitial"), 1);
-    EXPECT_EQ(w.hostCalls("ShowFullScreenAd"), 0);
+    EXPECT_EQ(w.hostCalls(c.request), 1);
+    EXPECT_EQ(w.hostCalls(c.show), 0);
     EXPECT_EQ(w.hostCalls("showBannerAd"), 1);
+    EXPECT_FALSE(game::BridgeClass::checkRewardedVideoCompleted());
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GivesUp,
+                         ::testing::Values(GiveUpCase{"screen", false, "requestNewInterstitial", "ShowFullScreenAd",
+                                                      "LevelScreen"},
+                                           GiveUpCase{"video", true, "requestNewRewardedVideo", "ShowRewardedVideo",
+                                                      "MakeupView"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadingVideo, OfflineExplainsAsksForAVideoForLaterAndPopsBack) {
     GameWorld w;
