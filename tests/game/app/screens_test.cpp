@@ -39,12 +39,14 @@ std::size_t colourCount(const vel::Texture2D& frame) {
 
 uint32_t brightness(uint32_t argb) { return ((argb >> 16) & 0xff) + ((argb >> 8) & 0xff) + (argb & 0xff); }
 
-// Rows (from the top) in which no pixel is painted: what a tall screen would show as a band.
+// Rows still in the frame's clear colour (opaque black) all along: what a tall screen would
+// show as a bare band.
 int emptyRows(const vel::Texture2D& frame) {
     int empty = 0;
     for (int y = 0; y < frame.height(); ++y) {
         bool painted = false;
-        for (int x = 0; x < frame.width() && !painted; x += 4) painted = (frame.argb()[y * frame.width() + x] >> 24) != 0;
+        for (int x = 0; x < frame.width() && !painted; x += 4)
+            painted = frame.argb()[y * frame.width() + x] != 0xFF000000u;
         empty += !painted;
     }
     return empty;
@@ -56,7 +58,8 @@ void saveAsSeen(const vel::Texture2D& frame, vel::Size window, const std::string
     vel::RefPtr<vel::Texture2D> seen = vel::makeRef<vel::Texture2D>(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x)
-            seen->argb()[y * w + x] = frame.argb()[(y * frame.height() / h) * frame.width() + x * frame.width() / w];
+            seen->argb()[y * w + x] =
+                frame.argb()[(y * frame.height() / h) * frame.width() + x * frame.width() / w];
     }
     ASSERT_TRUE(vel::saveTextureAsPng(*seen, path));
 }
@@ -68,7 +71,6 @@ struct Window {
 constexpr Window kWindows[] = {{"tablet", {768, 1024}}, {"phone", {1080, 1920}}, {"landscape", {1920, 1080}}};
 
 vel::RefPtr<vel::Scene> firstLoading() { return game::LoadingScreen::createScene(0, false); }
-vel::RefPtr<vel::Scene> mainWithPopup() { return game::MainScreen::createScene(); }
 
 struct Screen {
     const char* name;
@@ -80,7 +82,7 @@ constexpr Screen kScreens[] = {
     {"loading", &firstLoading, 1.5, false},
     {"main", &game::MainScreen::createScene, 1.3, false},
     {"level", &game::LevelScreen::createScene, 0.5, false},
-    {"exit_popup", &mainWithPopup, 2.0, true},
+    {"exit_popup", &game::MainScreen::createScene, 2.0, true},
     {"standin_wedding", &game::WeddingView::createScene, 0.5, false},
 };
 
@@ -109,9 +111,11 @@ TEST_P(Screens, FillTheWindowAndLookLikeAScreen) {
     saveAsSeen(frame, window.pixels, shotPath(name + "_seen"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, Screens, ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kWindows)),
+INSTANTIATE_TEST_SUITE_P(Shell, Screens,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kWindows)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 TEST(Screens, ExitPopupDarkensTheMainScreenAroundTheDialog) {
