@@ -34,8 +34,8 @@ struct Pair {
 HWY_INLINE Pair split(V32 p) {
     const D32 d;
     const D16 d16;
-    const V32 mask = hn::Set(d, 0x00FF00FFu);
-    return {hn::BitCast(d16, hn::And(p, mask)), hn::BitCast(d16, hn::And(hn::ShiftRight<8>(p), mask))};
+    // A 16-bit shift drops b and r from the pairs and leaves (g, a) in place.
+    return {hn::BitCast(d16, hn::And(p, hn::Set(d, 0x00FF00FFu))), hn::ShiftRight<8>(hn::BitCast(d16, p))};
 }
 
 HWY_INLINE V32 join(Pair q) {
@@ -43,21 +43,27 @@ HWY_INLINE V32 join(Pair q) {
     return hn::Or(hn::BitCast(d, q.rb), hn::ShiftLeft<8>(hn::BitCast(d, q.ag)));
 }
 
+// (t + (t >> 8)) >> 8 equals (t * 257) >> 16 for every t below 2^16: one multiply for two
+// shifts and an add.
 HWY_INLINE V16 div255v(V16 x) {
     const D16 d16;
-    V16 t = hn::Add(x, hn::Set(d16, uint16_t{128}));
-    return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
+    return hn::MulHigh(hn::Add(x, hn::Set(d16, uint16_t{128})), hn::Set(d16, uint16_t{257}));
 }
 
 HWY_INLINE V16 mul255v(V16 x, V16 y) { return div255v(hn::Mul(x, y)); }
 
-// Each pixel's alpha in both halves of its lane.
-HWY_INLINE V16 alphaPairs(V16 ag) {
-    const D32 d;
+// Byte k of every 32-bit lane into both 16-bit halves of that lane, high bytes cleared.
+template <int k>
+HWY_INLINE V16 bytePairs(V32 v) {
     const D16 d16;
-    V32 a = hn::ShiftRight<16>(hn::BitCast(d, ag));
-    return hn::BitCast(d16, hn::Or(a, hn::ShiftLeft<16>(a)));
+    const hn::Repartition<uint8_t, D32> d8;
+    alignas(16) static constexpr uint8_t kIndex[16] = {k,      0x80, k,      0x80, k + 4,  0x80, k + 4,  0x80,
+                                                       k + 8,  0x80, k + 8,  0x80, k + 12, 0x80, k + 12, 0x80};
+    return hn::BitCast(d16, hn::TableLookupBytesOr0(hn::BitCast(d8, v), hn::LoadDup128(d8, kIndex)));
 }
+
+// Each pixel's alpha in both halves of its lane.
+HWY_INLINE V16 alphaPairs(V16 ag) { return bytePairs<2>(hn::BitCast(D32(), ag)); }
 
 HWY_INLINE V16 weightPairs(V32 f) {
     const D16 d16;
@@ -155,9 +161,7 @@ public:
         const D32 d;
         const DI di;
         VI ix = hn::ShiftRight<16>(hn::BitCast(di, uu_)), iy = hn::ShiftRight<16>(hn::BitCast(di, vv_));
-        const V32 k255 = hn::Set(d, 255u);
-        const Weights w = weights(weightPairs(hn::And(hn::ShiftRight<8>(uu_), k255)),
-                                  weightPairs(hn::And(hn::ShiftRight<8>(vv_), k255)));
+        const Weights w = weights(bytePairs<1>(uu_), bytePairs<1>(vv_));
         const VI one = hn::Set(di, 1);
         const VI minX = hn::Set(di, p_.minX), maxX = hn::Set(di, p_.maxX);
         const VI minY = hn::Set(di, p_.minY), maxY = hn::Set(di, p_.maxY);
@@ -221,9 +225,8 @@ public:
         // clamping both texels: past an edge the weight of the neighbour becomes 0.
         VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
         VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
-        const VI k255 = hn::Set(di, 255);
-        V32 fx = hn::BitCast(d, hn::And(hn::ShiftRight<8>(u), k255));
-        V32 fy = hn::BitCast(d, hn::And(hn::ShiftRight<8>(v), k255));
+        // Byte 1 of a 16.16 coordinate is its fraction (u, v are not negative here).
+        const V16 fx = bytePairs<1>(hn::BitCast(d, u)), fy = bytePairs<1>(hn::BitCast(d, v));
         VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(hn::ShiftRight<16>(v), stride_), hn::ShiftRight<16>(u)));
         step();
 
@@ -240,7 +243,7 @@ public:
             p10 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t2));
         V32 p01 = hn::BitCast(d, hn::InterleaveLower(d64, t1, t3)),
             p11 = hn::BitCast(d, hn::InterleaveUpper(d64, t1, t3));
-        return bilinear(p00, p10, p01, p11, weights(weightPairs(fx), weightPairs(fy)));
+        return bilinear(p00, p10, p01, p11, weights(fx, fy));
     }
 
     static bool usable(const SpanParams& p) { return p.quads != nullptr; }
