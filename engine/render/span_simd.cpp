@@ -291,14 +291,30 @@ private:
     Pair s_;
 };
 
-template <BlendMode M, class Sampler>
-HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, uint32_t* dst) {
-    const D32 d;
+// Where a vector of pixels is read from and written to: a whole vector, or the first lanes only.
+struct WholeVector {
+    uint32_t* dst;
+    V32 load() const { return hn::LoadU(D32(), dst); }
+    void store(V32 v) const { hn::StoreU(v, D32(), dst); }
+};
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+// Masked lanes are neither read nor written (and cannot fault): no copy through a buffer.
+struct FirstLanes {
+    uint32_t* dst;
+    hn::Mask<D32> mask;
+    V32 load() const { return hn::MaskedLoad(mask, D32(), dst); }
+    void store(V32 v) const { hn::BlendedStore(v, mask, D32(), dst); }
+};
+#endif
+
+template <BlendMode M, class Sampler, class Target>
+HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, const Target& dst) {
     const D16 d16;
     Pair s = sampler.next();
     if (modulate) s = {mul255v(s.rb, m.rb), mul255v(s.ag, m.ag)};
     if constexpr (M == BlendMode::Copy) {
-        hn::StoreU(join(s), d, dst);
+        dst.store(join(s));
         return;
     }
     // Whole vectors that leave the target as it is, or simply replace it, skip the blend.
@@ -312,11 +328,11 @@ HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, ui
     }
     if constexpr (M == BlendMode::PremultipliedOver) {
         if (hn::AllTrue(d16, hn::Eq(alphaPairs(s.ag), hn::Set(d16, uint16_t{255})))) {
-            hn::StoreU(join(s), d, dst);
+            dst.store(join(s));
             return;
         }
     }
-    hn::StoreU(blend<M>(s, hn::LoadU(d, dst)), d, dst);
+    dst.store(blend<M>(s, dst.load()));
 }
 
 template <BlendMode M, class Sampler>
@@ -326,13 +342,17 @@ void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler& sampler) {
     const bool modulate = p.source != SpanSource::Solid && p.color != 0xFFFFFFFFu;
     const Pair m = split(hn::Set(d, p.color));
     int i = 0;
-    for (; i + lanes <= n; i += lanes) processVector<M>(sampler, modulate, m, dst + i);
+    for (; i + lanes <= n; i += lanes) processVector<M>(sampler, modulate, m, WholeVector{dst + i});
     if (i < n) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+        processVector<M>(sampler, modulate, m, FirstLanes{dst + i, hn::FirstN(d, size_t(n - i))});
+#else
         // The tail goes through a whole-vector buffer: no read or write past the span.
         alignas(64) uint32_t buf[HWY_MAX_BYTES / sizeof(uint32_t)] = {};
         for (int k = i; k < n; ++k) buf[k - i] = dst[k];
-        processVector<M>(sampler, modulate, m, buf);
+        processVector<M>(sampler, modulate, m, WholeVector{buf});
         for (int k = i; k < n; ++k) dst[k] = buf[k - i];
+#endif
     }
 }
 
