@@ -112,6 +112,8 @@ void ItemPanel::setPanel() {
     for (const auto& item : items_) {
         item->stopAllActions();
         item->setScale(0);
+        // A wiggle stopped halfway would leave the item tilted when its page comes back.
+        item->setRotation(0);
     }
     int first = (page_ - 1) * std::max(1, layout_.perPage);
     for (int i = first; i < first + layout_.perPage && i < int(items_.size()); ++i) {

@@ -35,6 +35,8 @@ PanelLayout toolPanel() {
     };
 }
 
+constexpr float kWiggleSeconds = 0.4f;
+
 vel::RefPtr<vel::Action> wiggle() {
     return vel::Sequence::create({
         vel::RotateTo::create(0.1f, -5),
@@ -72,7 +74,15 @@ void CarDecoration::useTool(int kind) {
     TapItem();
     for (vel::Vec2 end : kTrailEnds[kind - 1]) FollowParticle(this, touchLocation(), end, kTrailSeconds);
     panel_.items()[std::size_t(kind - 1)]->runAction(wiggle().get());
-    applyDecoration(kind);
+    // Applied once the wiggle is over, as the trails reach the car. The wait runs on the
+    // decoration, not the tool, so a page turn that stops the wiggle cannot lose the tap.
+    car_.decoration(kind)->runAction(vel::Sequence::create({
+                                                               vel::DelayTime::create(kWiggleSeconds),
+                                                               vel::CallFunc::create([this, kind] {
+                                                                   applyDecoration(kind);
+                                                               }),
+                                                           })
+                                         .get());
 }
 
 void CarDecoration::applyDecoration(int kind) {

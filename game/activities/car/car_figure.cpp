@@ -47,18 +47,28 @@ struct Sway {
 constexpr Sway kSway3{5, 5};
 constexpr Sway kSway4{-5, -10};
 
-// 0.8 to 1.2 s, drawn once per step when the sway is built.
+// 0.8 to 1.2 s.
 float swayStep() { return 0.8f + float(double(vel::random32()) * 0.4 / 4294967295.0); }
 
-void swayForever(vel::Sprite* part, Sway sway) {
+// The four step durations, drawn once when the car is built; both parts sway with them.
+struct SwayTimes {
+    float t[4];
+};
+
+SwayTimes drawSwayTimes() {
+    SwayTimes times{};
+    for (float& t : times.t) t = swayStep();
+    return times;
+}
+
+void swayForever(vel::Sprite* part, Sway sway, const SwayTimes& times) {
     part->setAnchorPoint({0.5f, 0.0f});
-    float t1 = swayStep(), t2 = swayStep(), t3 = swayStep(), t4 = swayStep();
     part->runAction(
         vel::RepeatForever::create(vel::Sequence::create({
-                                                             vel::RotateTo::create(t1, sway.first, 0),
-                                                             vel::RotateTo::create(t2, 0, 0),
-                                                             vel::RotateTo::create(t3, sway.second, 0),
-                                                             vel::RotateTo::create(t4, 0, 0),
+                                                             vel::RotateTo::create(times.t[0], sway.first, 0),
+                                                             vel::RotateTo::create(times.t[1], 0, 0),
+                                                             vel::RotateTo::create(times.t[2], sway.second, 0),
+                                                             vel::RotateTo::create(times.t[3], 0, 0),
                                                          })
                                        .get())
             .get());
@@ -90,8 +100,9 @@ CarFigure buildCar(vel::Node* layer, vel::Vec2 bodyAt) {
         decoration->setVisible(false);
         decoration->setTag(0);
     }
-    swayForever(car.part(3), kSway3);
-    swayForever(car.part(4), kSway4);
+    SwayTimes times = drawSwayTimes();
+    swayForever(car.part(3), kSway3, times);
+    swayForever(car.part(4), kSway4, times);
     return car;
 }
 

@@ -101,8 +101,12 @@ TEST_F(CarDecorationTest, DoneOnlyOnceEveryKindIsApplied) {
     showTool(car, 2);
     tapTool(car, 2);
     showTool(car, 3);
-    tapTool(car, 3);
-    w.h.advance(1.6);  // 2 s after the last step
+    // The last step lands 0.4 s after its tap, as the wiggle ends; 2 s later the celebration.
+    double tapped = w.h.time();
+    w.h.tap(centreOf(tool(car, 3)));
+    w.h.advance(tapped + 2.35 - w.h.time());
+    EXPECT_EQ(w.effectsPlayed("ViewDone.mp3"), 0);
+    w.h.advance(0.1);
     EXPECT_EQ(w.effectsPlayed("ViewDone.mp3"), 1);
     w.h.advance(0.3);
     EXPECT_GT(car->nextButton()->getScale(), 0.5f);
@@ -123,14 +127,39 @@ TEST_F(CarDecorationTest, ToolSendsFiveTrailsToItsDecorationAndWiggles) {
         if (auto* p = dynamic_cast<vel::ParticleSystem*>(child.get())) trails.push_back(p);
     ASSERT_EQ(trails.size(), 5u);
     EXPECT_EQ(w.effectsPlayed("TapItem.mp3"), 1);
+    vel::Sprite* decoration = car->car().decoration(1);
     w.h.advance(start + 0.1 - w.h.time());
     EXPECT_NEAR(tool(car, 1)->getRotation(), -5.0f, 0.01f);
     w.h.advance(0.2);
     EXPECT_NEAR(tool(car, 1)->getRotation(), 5.0f, 0.01f);
+    // The decoration waits for the wiggle, when the trails reach the car.
+    EXPECT_FALSE(decoration->isVisible());
+    EXPECT_EQ(game::carMaintain[0], 0);
     w.h.advance(0.1);
     EXPECT_NEAR(tool(car, 1)->getRotation(), 0.0f, 0.01f);
+    EXPECT_TRUE(decoration->isVisible());
+    EXPECT_EQ(decoration->getTag(), 1);
     const vel::Vec2 ends[] = {{384, 647}, {126, 625}, {236, 632}, {559, 625}, {647, 632}};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(trails[std::size_t(i)]->getPosition(), ends[i]) << i;
+}
+
+// Turning the page mid-wiggle stops it: the tool must not come back tilted, and the tap must
+// still decorate the car.
+TEST_F(CarDecorationTest, PageTurnDuringTheWiggleKeepsTheToolUprightAndTheDecoration) {
+    CarDecoration* car = open();
+    w.h.tap(centreOf(tool(car, 1)));
+    w.h.advance(0.08);
+    ASSERT_LT(tool(car, 1)->getRotation(), -1.0f);
+    tapNextArrow(car);
+    EXPECT_EQ(car->car().decoration(1)->getTag(), 1);
+    EXPECT_TRUE(car->car().decoration(1)->isVisible());
+    EXPECT_EQ(game::carMaintain[0], 1);
+    tapNextArrow(car);
+    tapNextArrow(car);
+    ASSERT_EQ(car->panel().page(), 1);
+    EXPECT_FLOAT_EQ(tool(car, 1)->getRotation(), 0.0f);
+    tapTool(car, 1);
+    EXPECT_EQ(car->car().decoration(1)->getTag(), 2);
 }
 
 TEST_F(CarDecorationTest, ArrowsWrapRound) {

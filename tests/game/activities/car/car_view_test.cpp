@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,23 @@ TEST(CarView, BalloonsSwayWithTheSameDurationsEveryRound) {
     EXPECT_GE(round, 3 * 60);
     EXPECT_LE(round, 5 * 60);
     for (std::size_t i = 2; i < deepest.size(); ++i) EXPECT_NEAR(deepest[i] - deepest[i - 1], round, 1) << i;
+}
+
+// Both balloons share the four durations: part 4 leans the other way in step with part 3,
+// as far in the first half of a round and twice as far in the second.
+TEST(CarView, BalloonsSwayInStep) {
+    CarWorld w;
+    CarView* show = openShow(w);
+    vel::Sprite* part3 = show->car().part(3);
+    vel::Sprite* part4 = show->car().part(4);
+    int offStep = 0;
+    for (int f = 1; f <= 60 * 10; ++f) {
+        w.h.advanceFrames(1);
+        float a = part3->getRotationSkewX(), b = part4->getRotationSkewX();
+        bool inStep = std::abs(b + a) < 0.01f || std::abs(b + 2 * a) < 0.01f;
+        if (!inStep) ++offStep;
+    }
+    EXPECT_EQ(offStep, 0);
 }
 
 }  // namespace
