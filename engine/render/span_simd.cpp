@@ -384,9 +384,12 @@ void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, W
     if (p.source != SpanSource::Argb || p.du != 65536 || p.dv != 0) return walkSpan<M>(p, dst, n, u, v, w);
 
     // Pixel i reads texels ix0 + i and ix0 + i + 1; keep the run where neither is clamped.
+    // On texel centres the second texel weighs nothing and is not read, so it may lie past
+    // the window.
     const int ix0 = u >> 16, iy = v >> 16;
+    const bool aligned = (u & 0xFF00) == 0 && (v & 0xFF00) == 0;
     const int a = std::clamp(p.minX - ix0, 0, n);
-    const int b = std::clamp(p.maxX - ix0, a, n);
+    const int b = std::clamp(p.maxX - ix0 + (aligned ? 1 : 0), a, n);
     const int run = (b - a) / lanes * lanes;
     if (run == 0) return walkSpan<M>(p, dst, n, u, v, w);
     const int y0 = std::clamp(iy, p.minY, p.maxY), y1 = std::clamp(iy + 1, p.minY, p.maxY);
