@@ -22,6 +22,8 @@ class Probe : public ActivityFrame {
 public:
     explicit Probe(FrameParams params) : ActivityFrame(params) {}
     using ActivityFrame::setDone;
+    using ActivityFrame::setHeldTool;
+    using ActivityFrame::touchLocation;
     int toolTouches = 0;
 
 protected:
@@ -177,6 +179,38 @@ TEST(FrameDone, SceneWithoutStepsNeverCelebrates) {
     EXPECT_EQ(w.effectsPlayed("ViewDone.mp3"), 0);
     EXPECT_FLOAT_EQ(probe->nextButton()->getScale(), 0.0f);
     EXPECT_EQ(game::nextActivity(ActivityId::CarView), nullptr);
+}
+
+// A held tool follows the finger in its own parent's space, however that parent is placed;
+// the end of the touch is reported there too.
+TEST(FrameTouch, HeldToolFollowsTheFingerInItsParentsSpace) {
+    GameWorld w;
+    Probe* probe = runProbe(w, kThreeSteps);
+    w.h.advance(2.1);
+    vel::RefPtr<vel::Node> holder = vel::Node::create();
+    holder->setPosition({100, 200});
+    holder->setScale(2.0f);
+    probe->addChild(holder.get(), 5);
+    vel::RefPtr<vel::Node> tool = vel::Node::create();
+    holder->addChild(tool.get());
+    probe->setHeldTool(tool.get());
+
+    const vel::Vec2 path[] = {{300, 400}, {500, 260}, {120, 700}};
+    w.h.press(path[0]);
+    EXPECT_EQ(probe->touchLocation(), path[0]);
+    for (vel::Vec2 p : path) {
+        w.h.move(p);
+        EXPECT_NEAR(tool->getPositionX(), (p.x - 100) / 2, 0.01f) << p.x;
+        EXPECT_NEAR(tool->getPositionY(), (p.y - 200) / 2, 0.01f) << p.y;
+    }
+    w.h.release({500, 600});
+    EXPECT_NEAR(probe->touchLocation().x, 200.0f, 0.01f);
+    EXPECT_NEAR(probe->touchLocation().y, 200.0f, 0.01f);
+
+    // Nothing held: the location stays in the layer's coordinates.
+    probe->setHeldTool(nullptr);
+    w.h.tap({500, 600});
+    EXPECT_EQ(probe->touchLocation(), vel::Vec2(500, 600));
 }
 
 struct LeaveCase {
