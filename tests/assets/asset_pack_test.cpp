@@ -69,9 +69,9 @@ size_t countOf(const std::string& s, const std::string& what) {
 }
 
 // "0..10" or "1..3,1..5": one range per %d.
-std::vector<std::vector<int>> expandValues(const std::string& spec) {
+std::vector<std::vector<int>> expandValues(const std::string& values) {
   std::vector<std::vector<int>> combos{{}};
-  std::stringstream ranges(spec);
+  std::stringstream ranges(values);
   std::string range;
   while (std::getline(ranges, range, ',')) {
     size_t dots = range.find("..");

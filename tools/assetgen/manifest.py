@@ -33,9 +33,9 @@ class Asset:
 _FIELD_COUNT = {"png": 4, "jpg": 4, "mp3": 2, "plist": 1, "ttf": 1}
 
 
-def _ranges(spec, line):
+def _ranges(values, line):
     out = []
-    for part in spec.split(","):
+    for part in values.split(","):
         m = re.fullmatch(r"(-?\d+)\.\.(-?\d+)", part)
         if not m or int(m.group(1)) > int(m.group(2)):
             raise ManifestError(f"line {line}: bad values range '{part}'")
