@@ -61,8 +61,8 @@ std::vector<Stop> tourStops() {
         {nullptr, Act::TapRight, "PanelNext.png", 0, "CarDecoration", 0.8},
         {nullptr, Act::Tap, "CD_PanelTool_3.png", 0, "LoadingVideo", 1.0},
         {nullptr, Act::None, nullptr, 0, "CarDecoration", 0.5},
-        // The next button comes up 2 s after the last new decoration.
-        {"CarDecoration_decorated", Act::Tap, "CD_PanelTool_3.png", 0, "CarDecoration", 2.5},
+        // The next button comes up 2 s after the last decoration lands (0.4 s after its tap).
+        {"CarDecoration_decorated", Act::Tap, "CD_PanelTool_3.png", 0, "CarDecoration", 3.0},
         // The show at its sparkle, half-way through.
         {"CarView", Act::Tap, "setting_Back.png", 0, "CarView", 9.0},
     };
