@@ -155,6 +155,7 @@ private:
 // Texels at clamped coordinates for arbitrary u, v steps; every lane reads inside the texture.
 class GatherSampler : public CoordinateStepper {
 public:
+    static constexpr bool kSkipsBlends = true;
     explicit GatherSampler(const SpanParams& p) : CoordinateStepper(p), p_(p) {}
 
     Pair next() {
@@ -209,6 +210,7 @@ HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* 
 // exactly (the neighbour read there may lie outside the window but weighs nothing).
 class QuadSampler : public CoordinateStepper {
 public:
+    static constexpr bool kSkipsBlends = false;
     explicit QuadSampler(const SpanParams& p)
         : CoordinateStepper(p),
           p_(p),
@@ -257,6 +259,7 @@ private:
 // only, inside the clamp window, so the result equals the gather path's.
 class RowSampler {
 public:
+    static constexpr bool kSkipsBlends = true;
     RowSampler(const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy)
         : r0_(row0), r1_(row1), aligned_(fx == 0 && fy == 0) {
         const D32 d;
@@ -284,6 +287,7 @@ private:
 
 class SolidSampler {
 public:
+    static constexpr bool kSkipsBlends = true;
     explicit SolidSampler(uint32_t color) : s_(split(hn::Set(D32(), color))) {}
     Pair next() const { return s_; }
 
@@ -315,6 +319,12 @@ HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, co
     if (modulate) s = {mul255v(s.rb, m.rb), mul255v(s.ag, m.ag)};
     if constexpr (M == BlendMode::Copy) {
         dst.store(join(s));
+        return;
+    }
+    // Blending a clear or opaque vector gives the same pixels as skipping it; where sampling
+    // dominates, the tests and their mispredictions cost more than the blend they save.
+    if constexpr (!Sampler::kSkipsBlends) {
+        dst.store(blend<M>(s, dst.load()));
         return;
     }
     // Whole vectors that leave the target as it is, or simply replace it, skip the blend.
