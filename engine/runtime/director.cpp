@@ -296,9 +296,7 @@ void Director::purge() {
     while (!stack_.empty()) {
         RefPtr<Scene> s = stack_.back();
         stack_.pop_back();
-        if (s->isRunning()) s->onExit();
-        s->cleanup();
-        leaving_.push_back(s);
+        leave(s);
     }
     leaving_.clear();
     actionManager_.removeAllActions();
