@@ -78,11 +78,7 @@ void Scheduler::unschedule(const std::string& key, Node* target) {
         // something the caller is tearing down.
         if (!updating_) t->callback = nullptr;
     }
-    if (e->empty()) {
-        e->dead = true;
-        index_.erase(target);
-        if (!updating_) compact();
-    }
+    dropIfEmpty(*e);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
@@ -98,11 +94,7 @@ void Scheduler::unscheduleUpdate(Node* target) {
     Entry* e = find(target);
     if (!e) return;
     e->update = false;
-    if (e->empty()) {
-        e->dead = true;
-        index_.erase(target);
-        if (!updating_) compact();
-    }
+    dropIfEmpty(*e);
 }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
@@ -111,8 +103,13 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
     e->update = false;
     for (auto& t : e->timers) t.dead = true;
     e->added.clear();
-    e->dead = true;
-    index_.erase(target);
+    dropIfEmpty(*e);
+}
+
+void Scheduler::dropIfEmpty(Entry& e) {
+    if (!e.empty()) return;
+    e.dead = true;
+    index_.erase(e.target);
     if (!updating_) compact();
 }
 

@@ -36,6 +36,7 @@ private:
     Entry* find(const Node* target) const;
     Entry& entryFor(Node* target, bool paused);
     void runTimers(Entry& e, double dt);
+    void dropIfEmpty(Entry& e);
     void compact();
 
     std::vector<std::unique_ptr<Entry>> entries_;
