@@ -23,24 +23,25 @@ RefPtr<Texture2D> toTexture(const AlphaMask& m) {
 
 uint8_t mul(uint8_t a, uint8_t b) { return uint8_t((a * b + 127) / 255); }
 
-}  // namespace
-
-RefPtr<Label> Label::createWithSystemFont(std::string_view text, std::string_view family, float fontSize,
-                                          Size dimensions, TextHAlignment h, TextVAlignment v) {
-    RefPtr<Label> l = vel::create<Label>(systemFont(family), fontSize);
+RefPtr<Label> makeLabel(RefPtr<Font> font, std::string_view text, float fontSize, Size dimensions,
+                        TextHAlignment h, TextVAlignment v) {
+    RefPtr<Label> l = vel::create<Label>(std::move(font), fontSize);
     l->setDimensions(dimensions.width, dimensions.height);
     l->setAlignment(h, v);
     l->setString(text);
     return l;
 }
 
+}  // namespace
+
+RefPtr<Label> Label::createWithSystemFont(std::string_view text, std::string_view family, float fontSize,
+                                          Size dimensions, TextHAlignment h, TextVAlignment v) {
+    return makeLabel(systemFont(family), text, fontSize, dimensions, h, v);
+}
+
 RefPtr<Label> Label::createWithTTF(std::string_view text, std::string_view fontFile, float fontSize,
                                    Size dimensions, TextHAlignment h, TextVAlignment v) {
-    RefPtr<Label> l = vel::create<Label>(fontFromAsset(fontFile), fontSize);
-    l->setDimensions(dimensions.width, dimensions.height);
-    l->setAlignment(h, v);
-    l->setString(text);
-    return l;
+    return makeLabel(fontFromAsset(fontFile), text, fontSize, dimensions, h, v);
 }
 
 Label::Label(RefPtr<Font> font, float fontSize) : font_(std::move(font)), fontSize_(saneSize(fontSize)) {
