@@ -38,10 +38,6 @@ void setParticle(vel::Node* parent, vel::Vec2 position, bool completion);
 // away 2 s later.
 void FollowParticle(vel::Node* parent, vel::Vec2 from, vel::Vec2 to, float duration);
 
-}  // namespace game
-
-namespace game {
-
 // Every scene change but the video's: replace the running scene through a 1 s fade.
 inline constexpr float kSceneFadeSeconds = 1.0f;
 void fadeToScene(vel::Scene* scene);
