@@ -158,7 +158,7 @@ public:
     static constexpr bool kSkipsBlends = true;
     explicit GatherSampler(const SpanParams& p) : CoordinateStepper(p), p_(p) {}
 
-    Pair next() {
+    HWY_INLINE Pair next() {
         const D32 d;
         const DI di;
         VI ix = hn::ShiftRight<16>(hn::BitCast(di, uu_)), iy = hn::ShiftRight<16>(hn::BitCast(di, vv_));
@@ -220,7 +220,7 @@ public:
           hiV_(hn::Set(DI(), p.maxY * 65536)),
           stride_(hn::Set(DI(), p.stride)) {}
 
-    Pair next() {
+    HWY_INLINE Pair next() {
         const D32 d;
         const DI di;
         // Clamping the coordinate to the window's first and last texel centres is the same as
@@ -266,7 +266,7 @@ public:
         w_ = weights(weightPairs(hn::Set(d, fx)), weightPairs(hn::Set(d, fy)));
     }
 
-    Pair next() {
+    HWY_INLINE Pair next() {
         const D32 d;
         const size_t n = hn::Lanes(d);
         // Weights (256, 0, 0, 0) give p00 exactly: skip the arithmetic.
