@@ -23,13 +23,13 @@ RefPtr<Texture2D> TextureCache::makePlaceholder(std::string_view name) {
 }
 
 RefPtr<Texture2D> TextureCache::getTextureForKey(std::string_view name) const {
-    auto it = textures_.find(std::string(name));
+    auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second;
 }
 
 RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::string key(name);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
 
     RefPtr<Texture2D> t;
     std::string why;

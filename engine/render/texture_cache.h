@@ -2,6 +2,7 @@
 // logged once and replaced by a visible placeholder that keeps the requested name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,8 +30,15 @@ public:
     static RefPtr<Texture2D> makePlaceholder(std::string_view name);
 
 private:
+    // Lookups by string_view: frame animations change pictures by name, and a hit should not
+    // build a key string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
     TextureCache() = default;
-    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::unordered_map<std::string, RefPtr<Texture2D>, NameHash, std::equal_to<>> textures_;
 };
 
 }  // namespace vel

@@ -28,13 +28,17 @@ Sprite::Sprite() = default;
 Sprite::~Sprite() = default;
 
 void Sprite::setTexture(std::string_view pictureName) {
+    // The cache names its textures (placeholders too) by the name asked for.
     setTexture(TextureCache::getInstance()->addImage(pictureName).get());
-    pictureName_ = std::string(pictureName);
 }
 
 void Sprite::setTexture(Texture2D* texture) {
     texture_ = texture;
-    pictureName_ = texture ? texture->name() : std::string();
+    // Assigned in place, not through a temporary: the name's buffer is reused.
+    if (texture)
+        pictureName_ = texture->name();
+    else
+        pictureName_.clear();
     Size size = texture ? texture->getContentSize() : Size();
     setTextureRect({0, 0, size.width, size.height});
 }

@@ -1,10 +1,11 @@
 // Drawing a frame again allocates nothing: the draw list, the compositor's frame record and a
-// render texture's pending list all keep their capacity.
+// render texture's pending list all keep their capacity; swapping cached pictures by name builds no key.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "engine/render/compositor.h"
 #include "engine/scene/render_texture.h"
@@ -70,6 +71,18 @@ TEST(SteadyState, RedrawingAllocatesNothing) {
     EXPECT_EQ(allocationsDuring(drawFrame), 0);
     EXPECT_EQ(allocationsDuring(drawInto), 0);
     EXPECT_GT(list.size(), 10u);
+}
+
+// Frame animations swap pictures by name; once the pictures are cached a swap builds no key.
+TEST(SteadyState, SwappingCachedPicturesByNameAllocatesNothing) {
+    const std::string names[] = {"steady_state_long_picture_name_1.png", "steady_state_long_picture_name_2.png"};
+    auto sprite = Sprite::create(names[0]);
+    sprite->setTexture(names[1]);
+    auto swap = [&] {
+        for (int i = 0; i < 4; ++i) sprite->setTexture(names[i % 2]);
+    };
+    EXPECT_EQ(allocationsDuring(swap), 0);
+    EXPECT_EQ(sprite->getTexture()->name(), names[1]);
 }
 
 }  // namespace
