@@ -132,7 +132,11 @@ SettingsMap Settings::loadFile(const std::string& path) {
     return std::move(*values);
 }
 
+// Opens the store in the current writable directory.
 void Settings::loadLocked() {
+    FileUtils* fu = FileUtils::getInstance();
+    generation_ = fu->writablePathGeneration();
+    path_ = fu->getWritablePath() + fileName_;
     values_ = loadFile(path_);
     removeStaleTemporaries(path_);
     dirty_ = false;
@@ -141,15 +145,12 @@ void Settings::loadLocked() {
 
 void Settings::syncLocked() {
     FileUtils* fu = FileUtils::getInstance();
-    uint64_t gen = fu->writablePathGeneration();
-    if (loaded_ && gen == generation_) return;
+    if (loaded_ && fu->writablePathGeneration() == generation_) return;
     if (loaded_ && dirty_) {
         std::error_code ec;
         if (fs::is_directory(fs::path(path_).parent_path(), ec))
             fu->writeStringToFile(formatSettings(values_), path_);
     }
-    generation_ = gen;
-    path_ = fu->getWritablePath() + fileName_;
     loadLocked();
 }
 
@@ -232,8 +233,6 @@ bool Settings::flush() {
 void Settings::reload() {
     std::lock_guard order(flushMutex_);
     std::lock_guard lock(mutex_);
-    generation_ = FileUtils::getInstance()->writablePathGeneration();
-    path_ = FileUtils::getInstance()->getWritablePath() + fileName_;
     loadLocked();
 }
 
