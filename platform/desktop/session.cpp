@@ -214,10 +214,10 @@ void Session::step() {
 }
 
 void Session::pump(int maxSteps) {
-    std::vector<WindowEvent> events;
-    window_->poll(events);
+    windowEvents_.clear();
+    window_->poll(windowEvents_);
     vel::InputQueue& input = director().getInputQueue();
-    for (const WindowEvent& e : events) {
+    for (const WindowEvent& e : windowEvents_) {
         using K = WindowEvent::Kind;
         using IK = vel::InputEvent::Kind;
         switch (e.kind) {

@@ -110,6 +110,7 @@ private:
     std::vector<std::pair<unsigned, uint64_t>> effectStarts_;
 
     // Window pacing.
+    std::vector<WindowEvent> windowEvents_;  // kept between frames so polling does not allocate
     double accumulator_ = 0.0;
     uint64_t lastTick_ = 0;
     uint64_t stepsDone_ = 0;
