@@ -159,7 +159,6 @@ public:
     explicit GatherSampler(const SpanParams& p) : CoordinateStepper(p), p_(p) {}
 
     HWY_INLINE Pair next() {
-        const D32 d;
         const DI di;
         VI ix = hn::ShiftRight<16>(hn::BitCast(di, uu_)), iy = hn::ShiftRight<16>(hn::BitCast(di, vv_));
         const Weights w = weights(bytePairs<1>(uu_), bytePairs<1>(vv_));
