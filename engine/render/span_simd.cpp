@@ -57,8 +57,8 @@ template <int k>
 HWY_INLINE V16 bytePairs(V32 v) {
     const D16 d16;
     const hn::Repartition<uint8_t, D32> d8;
-    alignas(16) static constexpr uint8_t kIndex[16] = {k,      0x80, k,      0x80, k + 4,  0x80, k + 4,  0x80,
-                                                       k + 8,  0x80, k + 8,  0x80, k + 12, 0x80, k + 12, 0x80};
+    alignas(16) static constexpr uint8_t kIndex[16] = {k,     0x80, k,     0x80, k + 4,  0x80, k + 4,  0x80,
+                                                       k + 8, 0x80, k + 8, 0x80, k + 12, 0x80, k + 12, 0x80};
     return hn::BitCast(d16, hn::TableLookupBytesOr0(hn::BitCast(d8, v), hn::LoadDup128(d8, kIndex)));
 }
 
@@ -102,14 +102,19 @@ HWY_INLINE V32 blend(Pair s, V32 dst) {
     Pair d = split(dst);
     V16 sa = alphaPairs(s.ag), inv = hn::Sub(k255, sa);
     auto each = [&](auto f) { return join({f(s.rb, d.rb), f(s.ag, d.ag)}); };
+    // min(255, x + y) of two bytes is their saturated byte sum: add packed pixels.
+    const hn::Repartition<uint8_t, D32> d8;
+    auto addBytes = [&](V32 x, V32 y) {
+        return hn::BitCast(D32(), hn::SaturatedAdd(hn::BitCast(d8, x), hn::BitCast(d8, y)));
+    };
     if constexpr (M == BlendMode::PremultipliedOver) {
-        return each([&](V16 sc, V16 dc) { return hn::Min(hn::Add(sc, mul255v(dc, inv)), k255); });
+        return addBytes(join(s), each([&](V16, V16 dc) { return mul255v(dc, inv); }));
     } else if constexpr (M == BlendMode::AlphaOver) {
         return each([&](V16 sc, V16 dc) { return div255v(hn::Add(hn::Mul(sc, sa), hn::Mul(dc, inv))); });
     } else if constexpr (M == BlendMode::Additive) {
-        return each([&](V16 sc, V16 dc) { return hn::Min(hn::Add(dc, mul255v(sc, sa)), k255); });
+        return addBytes(dst, join({mul255v(s.rb, sa), mul255v(s.ag, sa)}));
     } else if constexpr (M == BlendMode::Add) {
-        return each([&](V16 sc, V16 dc) { return hn::Min(hn::Add(sc, dc), k255); });
+        return addBytes(dst, join(s));
     } else if constexpr (M == BlendMode::Erase) {
         return each([&](V16, V16 dc) { return mul255v(dc, inv); });
     } else if constexpr (M == BlendMode::DstAlphaMask) {
