@@ -7,13 +7,23 @@
 
 namespace vel {
 
-ParticleConfig sunPreset(int totalParticles) {
+namespace {
+
+// Both presets: an endless gravity emitter throwing particles in every direction.
+ParticleConfig allDirectionsBase(int totalParticles) {
     ParticleConfig c;
     c.totalParticles = std::clamp(totalParticles, 0, kMaxParticles);
     c.duration = -1.f;
     c.mode = ParticleConfig::Mode::Gravity;
     c.angle = 90.f;
     c.angleVar = 360.f;
+    return c;
+}
+
+}  // namespace
+
+ParticleConfig sunPreset(int totalParticles) {
+    ParticleConfig c = allDirectionsBase(totalParticles);
     c.speed = 30.f;
     c.speedVar = 10.f;
     c.life = 0.8f;
@@ -30,12 +40,7 @@ ParticleConfig sunPreset(int totalParticles) {
 }
 
 ParticleConfig flowerPreset(int totalParticles) {
-    ParticleConfig c;
-    c.totalParticles = std::clamp(totalParticles, 0, kMaxParticles);
-    c.duration = -1.f;
-    c.mode = ParticleConfig::Mode::Gravity;
-    c.angle = 90.f;
-    c.angleVar = 360.f;
+    ParticleConfig c = allDirectionsBase(totalParticles);
     c.speed = 140.f;
     c.speedVar = 40.f;
     c.radialAccel = -40.f;  // thrown out fast, slowing as they drift
