@@ -123,6 +123,24 @@ void BM_Composite(benchmark::State& state) {
 }
 BENCHMARK(BM_Composite)->Arg(768)->Arg(1080)->Unit(benchmark::kMillisecond);
 
+// One layer of the reference frame at a time (0 backdrop, 1 strands, 2 glows), drawn over a
+// cleared target: where the frame's time goes.
+void BM_CompositeLayer(benchmark::State& state) {
+    Frame f = makeFrame(kW, kH);
+    const auto& all = f.list.commands();
+    const std::size_t from[3] = {0, 1, 201}, to[3] = {1, 201, all.size()};
+    DrawList layer;
+    for (std::size_t i = from[state.range(0)]; i < to[state.range(0)]; ++i) layer.add(all[i]);
+    auto target = makeRef<Texture2D>(kW, kH);
+    Compositor comp;
+    for (auto _ : state) {
+        comp.invalidate();
+        comp.execute(layer, *target, true);
+        benchmark::DoNotOptimize(target->argb()[kW * kH / 2]);
+    }
+}
+BENCHMARK(BM_CompositeLayer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BM_CompositeScalar(benchmark::State& state) {
     Frame f = makeFrame(kW, kH);
     auto target = makeRef<Texture2D>(kW, kH);

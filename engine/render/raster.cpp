@@ -60,11 +60,11 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
                      (f.b * f.tx - f.a * f.ty) / det};
     p.du = int32_t(std::lround(targetToTexel.a * 65536.0));
     p.dv = int32_t(std::lround(targetToTexel.b * 65536.0));
-    // Rotated or scaled pictures fetch whole bilinear footprints. Plain copies read rows and
-    // need footprints only at the ends of their spans, so only small pictures get them there.
-    const bool rows = p.du == 65536 && p.dv == 0;
-    if (p.source == SpanSource::Argb && (!rows || int64_t(t->width()) * t->height() <= 256 * 256))
-        p.quads = t->neighbourQuads();
+    // Rotated or scaled pictures fetch whole bilinear footprints. Plain copies read rows, unless
+    // the window is not wider than the widest vector.
+    constexpr int kWidestVector = 16;
+    const bool rows = p.du == 65536 && p.dv == 0 && p.maxX - p.minX >= kWidestVector;
+    if (p.source == SpanSource::Argb && !rows) p.quads = t->neighbourQuads();
     // Steps beyond a texture's width per pixel cannot arise from a visible quad.
     return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
 }

@@ -224,22 +224,30 @@ public:
           hiV_(hn::Set(DI(), p.maxY * 65536)),
           stride_(hn::Set(DI(), p.stride)) {}
 
+    void start(int32_t u, int32_t v) {
+        CoordinateStepper::start(u, v);
+        prepare();
+    }
+
     HWY_INLINE Pair next() {
         const D32 d;
-        const DI di;
-        // Clamping the coordinate to the window's first and last texel centres is the same as
-        // clamping both texels: past an edge the weight of the neighbour becomes 0.
-        VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
-        VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
-        // Byte 1 of a 16.16 coordinate is its fraction (u, v are not negative here).
-        const V16 fx = bytePairs<1>(hn::BitCast(d, u)), fy = bytePairs<1>(hn::BitCast(d, v));
-        VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(hn::ShiftRight<16>(v), stride_), hn::ShiftRight<16>(u)));
-        step();
-
-        alignas(64) int32_t lanes[HWY_MAX_BYTES / sizeof(int32_t)];
-        hn::Store(index, di, lanes);
-        V32 a = loadQuadBlocks(d, p_.quads, lanes, 0), b = loadQuadBlocks(d, p_.quads, lanes, 1);
-        V32 c = loadQuadBlocks(d, p_.quads, lanes, 2), e = loadQuadBlocks(d, p_.quads, lanes, 3);
+        // The addresses were made one vector ahead: these loads need not wait for the
+        // coordinate arithmetic, which now runs for the next vector while they are in flight.
+#if HWY_TARGET == HWY_AVX2
+        const uint32_t* q = p_.quads;
+        auto blocks = [&](uint64_t lower, uint64_t upper, int shift) {
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + uint32_t(lower >> shift)));
+            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + uint32_t(upper >> shift)));
+            return V32{_mm256_inserti128_si256(_mm256_castsi128_si256(l), h, 1)};
+        };
+        V32 a = blocks(pairs_[0], pairs_[2], 0), b = blocks(pairs_[0], pairs_[2], 32);
+        V32 c = blocks(pairs_[1], pairs_[3], 0), e = blocks(pairs_[1], pairs_[3], 32);
+#else
+        V32 a = loadQuadBlocks(d, p_.quads, lanes_, 0), b = loadQuadBlocks(d, p_.quads, lanes_, 1);
+        V32 c = loadQuadBlocks(d, p_.quads, lanes_, 2), e = loadQuadBlocks(d, p_.quads, lanes_, 3);
+#endif
+        const Weights w = weights(fx_, fy_);
+        prepare();
         const hn::Repartition<uint64_t, D32> d64;
         auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, a, b)),
              t1 = hn::BitCast(d64, hn::InterleaveUpper(d, a, b));
@@ -249,43 +257,101 @@ public:
             p10 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t2));
         V32 p01 = hn::BitCast(d, hn::InterleaveLower(d64, t1, t3)),
             p11 = hn::BitCast(d, hn::InterleaveUpper(d64, t1, t3));
-        return bilinear(p00, p10, p01, p11, weights(fx, fy));
+        return bilinear(p00, p10, p01, p11, w);
     }
 
     static bool usable(const SpanParams& p) { return p.quads != nullptr; }
 
 private:
+    // Fractions and quad offsets of the vector at the current coordinates; steps past it.
+    HWY_INLINE void prepare() {
+        const D32 d;
+        const DI di;
+        // Clamping the coordinate to the window's first and last texel centres is the same as
+        // clamping both texels: past an edge the weight of the neighbour becomes 0.
+        VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
+        VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
+        // Byte 1 of a 16.16 coordinate is its fraction (u, v are not negative here).
+        fx_ = bytePairs<1>(hn::BitCast(d, u));
+        fy_ = bytePairs<1>(hn::BitCast(d, v));
+        VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(hn::ShiftRight<16>(v), stride_), hn::ShiftRight<16>(u)));
+        step();
+#if HWY_TARGET == HWY_AVX2
+        // Two offsets per general register: fewer transfers out of the vector unit than one
+        // per lane (offsets are not negative).
+        const __m128i lo = _mm256_castsi256_si128(index.raw), hi = _mm256_extracti128_si256(index.raw, 1);
+        pairs_[0] = uint64_t(_mm_cvtsi128_si64(lo));
+        pairs_[1] = uint64_t(_mm_extract_epi64(lo, 1));
+        pairs_[2] = uint64_t(_mm_cvtsi128_si64(hi));
+        pairs_[3] = uint64_t(_mm_extract_epi64(hi, 1));
+#else
+        hn::Store(index, di, lanes_);
+#endif
+    }
+
     const SpanParams& p_;
     VI loU_, hiU_, loV_, hiV_, stride_;
+    V16 fx_, fy_;
+#if HWY_TARGET == HWY_AVX2
+    uint64_t pairs_[4];
+#else
+    alignas(64) int32_t lanes_[HWY_MAX_BYTES / sizeof(int32_t)];
+#endif
 };
 
-// Unrotated, unscaled ARGB: one texel per pixel, constant weights, plain loads. Whole vectors
-// only, inside the clamp window, so the result equals the gather path's.
+// Unrotated, unscaled ARGB: every pixel of the span shares the fractions, and a vector's
+// texels are consecutive in a row. Inside the clamp window they are plain loads; at its edges
+// one load from inside the window and a lane permutation repeat the edge texel, which is the
+// per-texel clamp of span.h. Needs a window at least a vector wide.
 class RowSampler {
 public:
     static constexpr bool kSkipsBlends = true;
-    RowSampler(const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy)
-        : r0_(row0), r1_(row1), aligned_(fx == 0 && fy == 0) {
+    RowSampler(const SpanParams& p, int32_t u, int32_t v)
+        : ix_(u >> 16), minX_(p.minX), maxX_(p.maxX), aligned_((u & 0xFF00) == 0 && (v & 0xFF00) == 0) {
         const D32 d;
-        w_ = weights(weightPairs(hn::Set(d, fx)), weightPairs(hn::Set(d, fy)));
+        const int iy = v >> 16;
+        r0_ = p.argb + std::clamp(iy, p.minY, p.maxY) * p.stride;
+        r1_ = p.argb + std::clamp(iy + 1, p.minY, p.maxY) * p.stride;
+        w_ = weights(weightPairs(hn::Set(d, uint32_t(u >> 8) & 255u)),
+                     weightPairs(hn::Set(d, uint32_t(v >> 8) & 255u)));
     }
+
+    // The window is wider than a vector, so a whole vector and its right-hand neighbours can
+    // lie inside it.
+    static bool usable(const SpanParams& p) { return p.maxX - p.minX >= int(hn::Lanes(D32())); }
 
     HWY_INLINE Pair next() {
         const D32 d;
-        const size_t n = hn::Lanes(d);
-        // Weights (256, 0, 0, 0) give p00 exactly: skip the arithmetic.
-        Pair out = aligned_ ? split(hn::LoadU(d, r0_))
-                            : bilinear(hn::LoadU(d, r0_), hn::LoadU(d, r0_ + 1), hn::LoadU(d, r1_),
-                                       hn::LoadU(d, r1_ + 1), w_);
-        r0_ += n;
-        r1_ += n;
-        return out;
+        const int lanes = int(hn::Lanes(d));
+        const int x = ix_;
+        ix_ += lanes;
+        // On texel centres the right-hand texels weigh nothing: p00 is the sample.
+        if (aligned_) return split(HWY_LIKELY(inside(x, lanes - 1)) ? hn::LoadU(d, r0_ + x) : clamped(r0_, x));
+        if (HWY_LIKELY(inside(x, lanes)))
+            return bilinear(hn::LoadU(d, r0_ + x), hn::LoadU(d, r0_ + x + 1), hn::LoadU(d, r1_ + x),
+                            hn::LoadU(d, r1_ + x + 1), w_);
+        return bilinear(clamped(r0_, x), clamped(r0_, x + 1), clamped(r1_, x), clamped(r1_, x + 1), w_);
     }
 
 private:
+    // Texels x ... x + last lie inside the window.
+    bool inside(int x, int last) const { return unsigned(x - minX_) <= unsigned(maxX_ - minX_ - last); }
+
+    // Texels x, x + 1, ... of a row, each clamped to the window.
+    HWY_NOINLINE V32 clamped(const uint32_t* row, int x) const {
+        const D32 d;
+        const DI di;
+        const int lanes = int(hn::Lanes(d));
+        const int start = std::clamp(x, minX_, maxX_ - lanes + 1);
+        VI index = hn::Min(hn::Max(hn::Iota(di, x), hn::Set(di, minX_)), hn::Set(di, maxX_));
+        index = hn::Sub(index, hn::Set(di, start));
+        return hn::TableLookupLanes(hn::LoadU(d, row + start), hn::IndicesFromVec(d, index));
+    }
+
+    int ix_, minX_, maxX_;
+    bool aligned_;
     const uint32_t* r0_;
     const uint32_t* r1_;
-    bool aligned_;
     Weights w_;
 };
 
@@ -394,25 +460,11 @@ void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, W
         SolidSampler solid(p.color);
         return runSpan<M>(p, dst, n, solid);
     }
-    const int lanes = int(hn::Lanes(D32()));
-    if (p.source != SpanSource::Argb || p.du != 65536 || p.dv != 0) return walkSpan<M>(p, dst, n, u, v, w);
-
-    // Pixel i reads texels ix0 + i and ix0 + i + 1; keep the run where neither is clamped.
-    // On texel centres the second texel weighs nothing and is not read, so it may lie past
-    // the window.
-    const int ix0 = u >> 16, iy = v >> 16;
-    const bool aligned = (u & 0xFF00) == 0 && (v & 0xFF00) == 0;
-    const int a = std::clamp(p.minX - ix0, 0, n);
-    const int b = std::clamp(p.maxX - ix0 + (aligned ? 1 : 0), a, n);
-    const int run = (b - a) / lanes * lanes;
-    if (run == 0) return walkSpan<M>(p, dst, n, u, v, w);
-    const int y0 = std::clamp(iy, p.minY, p.maxY), y1 = std::clamp(iy + 1, p.minY, p.maxY);
-    const uint32_t* row0 = p.argb + y0 * p.stride + (ix0 + a);
-    const uint32_t* row1 = p.argb + y1 * p.stride + (ix0 + a);
-    walkSpan<M>(p, dst, a, u, v, w);
-    RowSampler rows(row0, row1, uint32_t(u >> 8) & 255u, uint32_t(v >> 8) & 255u);
-    runSpan<M>(p, dst + a, run, rows);
-    walkSpan<M>(p, dst + a + run, n - a - run, int32_t(u + int64_t(a + run) * 65536), v, w);
+    if (p.source == SpanSource::Argb && p.du == 65536 && p.dv == 0 && RowSampler::usable(p)) {
+        RowSampler rows(p, u, v);
+        return runSpan<M>(p, dst, n, rows);
+    }
+    walkSpan<M>(p, dst, n, u, v, w);
 }
 
 template <BlendMode M>
