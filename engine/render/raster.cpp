@@ -69,20 +69,29 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
     return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
 }
 
-// Nearest integer (halves up); cheaper than llround and only needs to be deterministic.
+// Nearest integer (halves up) for |x| < 2^31; only needs to be deterministic. The offset makes
+// the sum positive, where truncation is floor: no conversion back and compare per call.
 int32_t toFixed(double x) {
-    double r = x + 0.5;
-    int64_t i = int64_t(r);
-    return int32_t(i - (double(i) > r));
+    constexpr double kOffset = 4294967296.0;
+    return int32_t(int64_t(x + (kOffset + 0.5)) - int64_t(kOffset));
 }
 
 // The quad is convex: a row's covered interval is where the row lies inside all four edge
 // half-planes. A slanted edge bounds x from one side, x = x0 + (yc - y0) * slope; horizontal
 // edges only bound the rows, which the row range already does.
-struct RowBounds {
+struct Edges {
     double x0[4], y0[4], slope[4];
-    bool lower[4];  // the edge bounds x from below (the quad lies to its right)
     int count = 0;
+    void add(double x, double y, double s) {
+        x0[count] = x;
+        y0[count] = y;
+        slope[count++] = s;
+    }
+};
+
+struct RowBounds {
+    Edges lower;  // edges with the quad to their right
+    Edges upper;
 };
 
 RowBounds boundsOf(const double px[4], const double py[4]) {
@@ -94,15 +103,20 @@ RowBounds boundsOf(const double px[4], const double py[4]) {
         int f = (e + 1) & 3;
         double dy = py[f] - py[e];
         if (dy == 0) continue;
-        b.x0[b.count] = px[e];
-        b.y0[b.count] = py[e];
-        b.slope[b.count] = (px[f] - px[e]) / dy;
         // For a loop of positive area the inside lies left of each edge (x right, y up), so
         // an edge heading towards +y bounds x from above; a negative loop is the mirror.
-        b.lower[b.count] = (dy > 0) == (area < 0);
-        ++b.count;
+        Edges& side = (dy > 0) == (area < 0) ? b.lower : b.upper;
+        side.add(px[e], py[e], (px[f] - px[e]) / dy);
     }
     return b;
+}
+
+// ceil(x - 0.5), the first pixel whose centre is not left of x, for x already clamped to a
+// small range (std::ceil is a library call without SSE4.1).
+int firstCentreAtOrAfter(double x) {
+    double t = x - 0.5;
+    int i = int(t);
+    return i + (double(i) < t);
 }
 
 }  // namespace
@@ -131,6 +145,8 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
 
     const RowBounds bounds = boundsOf(px, py);
+    // The quad's box cut to the target: the rounding below then never leaves the target.
+    const double clipMinX = std::max(minX, 0.0), clipMaxX = std::min(maxX, double(target.width));
     const int y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
     const int y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
     // Texel coordinates in 16.16 at a target point; affine, so within the clipped box they
@@ -156,17 +172,13 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     int count = 0;
     for (int y = y0; y < y1; ++y) {
         const double yc = y + 0.5;
-        double xl = minX, xr = maxX;
-        for (int e = 0; e < bounds.count; ++e) {
-            double x = bounds.x0[e] + (yc - bounds.y0[e]) * bounds.slope[e];
-            if (bounds.lower[e])
-                xl = std::max(xl, x);
-            else
-                xr = std::min(xr, x);
-        }
+        double xl = clipMinX, xr = clipMaxX;
+        for (int e = 0; e < bounds.lower.count; ++e)
+            xl = std::max(xl, bounds.lower.x0[e] + (yc - bounds.lower.y0[e]) * bounds.lower.slope[e]);
+        for (int e = 0; e < bounds.upper.count; ++e)
+            xr = std::min(xr, bounds.upper.x0[e] + (yc - bounds.upper.y0[e]) * bounds.upper.slope[e]);
         if (!(xl < xr)) continue;
-        int xs = int(std::max(0.0, std::ceil(xl - 0.5)));
-        int xe = int(std::min(double(target.width), std::ceil(xr - 0.5)));
+        const int xs = firstCentreAtOrAfter(xl), xe = firstCentreAtOrAfter(xr);
         int n = xe - xs;
         if (n <= 0) continue;
         if (count == kBatch) {
