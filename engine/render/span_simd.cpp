@@ -305,7 +305,7 @@ private:
 // per-texel clamp of span.h. Needs a window at least a vector wide.
 class RowSampler {
 public:
-    static constexpr bool kSkipsBlends = true;
+    static constexpr bool kSkipsBlends = false;
     RowSampler(const SpanParams& p, int32_t u, int32_t v)
         : ix_(u >> 16), minX_(p.minX), maxX_(p.maxX), aligned_((u & 0xFF00) == 0 && (v & 0xFF00) == 0) {
         const D32 d;
@@ -391,8 +391,8 @@ HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, co
         dst.store(join(s));
         return;
     }
-    // Blending a clear or opaque vector gives the same pixels as skipping it; where sampling
-    // dominates, the tests and their mispredictions cost more than the blend they save.
+    // Blending a clear or opaque vector gives the same pixels as skipping it; for pictures read
+    // by rows or quads the tests and their mispredictions cost more than the blend they save.
     if constexpr (!Sampler::kSkipsBlends) {
         dst.store(blend<M>(s, dst.load()));
         return;
