@@ -217,7 +217,7 @@ public:
     static constexpr bool kSkipsBlends = false;
     explicit QuadSampler(const SpanParams& p)
         : CoordinateStepper(p),
-          p_(p),
+          quads_(p.quads),
           loU_(hn::Set(DI(), p.minX * 65536)),
           hiU_(hn::Set(DI(), p.maxX * 65536)),
           loV_(hn::Set(DI(), p.minY * 65536)),
@@ -234,7 +234,7 @@ public:
         // The addresses were made one vector ahead: these loads need not wait for the
         // coordinate arithmetic, which now runs for the next vector while they are in flight.
 #if HWY_TARGET == HWY_AVX2
-        const uint32_t* q = p_.quads;
+        const uint32_t* q = quads_;
         auto blocks = [&](uint64_t lower, uint64_t upper, int shift) {
             const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + uint32_t(lower >> shift)));
             const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + uint32_t(upper >> shift)));
@@ -243,8 +243,8 @@ public:
         V32 a = blocks(pairs_[0], pairs_[2], 0), b = blocks(pairs_[0], pairs_[2], 32);
         V32 c = blocks(pairs_[1], pairs_[3], 0), e = blocks(pairs_[1], pairs_[3], 32);
 #else
-        V32 a = loadQuadBlocks(d, p_.quads, lanes_, 0), b = loadQuadBlocks(d, p_.quads, lanes_, 1);
-        V32 c = loadQuadBlocks(d, p_.quads, lanes_, 2), e = loadQuadBlocks(d, p_.quads, lanes_, 3);
+        V32 a = loadQuadBlocks(d, quads_, lanes_, 0), b = loadQuadBlocks(d, quads_, lanes_, 1);
+        V32 c = loadQuadBlocks(d, quads_, lanes_, 2), e = loadQuadBlocks(d, quads_, lanes_, 3);
 #endif
         const Weights w = weights(fx_, fy_);
         prepare();
@@ -289,7 +289,7 @@ private:
 #endif
     }
 
-    const SpanParams& p_;
+    const uint32_t* quads_;
     VI loU_, hiU_, loV_, hiV_, stride_;
     V16 fx_, fy_;
 #if HWY_TARGET == HWY_AVX2
