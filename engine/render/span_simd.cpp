@@ -2,8 +2,8 @@
 // this file is compiled for each x86 level and the best one is picked at run time; NEON on
 // phones). It follows the arithmetic of span.h exactly; channel pairs (b, r) and (g, a) ride in
 // the two 16-bit halves of each 32-bit pixel lane. Texels come from one of four samplers:
-// rows (unscaled, unrotated), neighbour quads (any transform), gathers (A8 masks and large
-// pictures) or a solid colour.
+// rows (unscaled, unrotated), neighbour quads (any transform), texel pairs (any transform,
+// large pictures), gathers (A8 masks) or a solid colour.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/render/span_simd.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -157,7 +157,8 @@ private:
     V32 offsetU_, offsetV_, incU_, incV_;
 };
 
-// Texels at clamped coordinates for arbitrary u, v steps; every lane reads inside the texture.
+// A8 masks at any step: texels gathered at clamped coordinates; every lane reads inside the
+// texture.
 class GatherSampler : public CoordinateStepper {
 public:
     static constexpr bool kSkipsBlends = true;
@@ -182,17 +183,68 @@ public:
 private:
     V32 fetch(VI index) const {
         const D32 d;
-        if (p_.source == SpanSource::A8) {
-            // Four bytes from the texel on (the buffer has slack); keep the first as a white texel.
-            V32 t = hn::And(hn::GatherOffset(d, reinterpret_cast<const uint32_t*>(p_.a8), index),
-                            hn::Set(d, 255u));
-            t = hn::Or(t, hn::ShiftLeft<8>(t));
-            return hn::Or(t, hn::ShiftLeft<16>(t));
-        }
-        return hn::GatherIndex(d, p_.argb, index);
+        // Four bytes from the texel on (the buffer has slack); keep the first as a white texel.
+        V32 t = hn::And(hn::GatherOffset(d, reinterpret_cast<const uint32_t*>(p_.a8), index), hn::Set(d, 255u));
+        t = hn::Or(t, hn::ShiftLeft<8>(t));
+        return hn::Or(t, hn::ShiftLeft<16>(t));
     }
 
     const SpanParams& p_;
+};
+
+// ARGB pictures too large for neighbour quads, at any step: each pixel's footprint is two
+// 8-byte reads, a texel and its right-hand neighbour in two rows, gathered as 64-bit lanes
+// (half the elements of four texel gathers). The coordinate is clamped to the window's texel
+// centres as for the quads, so where the right-hand texel lies past the window it weighs
+// nothing (the buffer has a texel of slack after the last row); the lower row is clamped.
+class PairSampler : public CoordinateStepper {
+public:
+    static constexpr bool kSkipsBlends = false;
+    explicit PairSampler(const SpanParams& p)
+        : CoordinateStepper(p),
+          texels_(reinterpret_cast<const uint64_t*>(p.argb)),
+          loU_(hn::Set(DI(), p.minX * 65536)),
+          hiU_(hn::Set(DI(), p.maxX * 65536)),
+          loV_(hn::Set(DI(), p.minY * 65536)),
+          hiV_(hn::Set(DI(), p.maxY * 65536)),
+          maxY_(hn::Set(DI(), p.maxY)),
+          stride_(hn::Set(DI(), p.stride)) {}
+
+    HWY_INLINE Pair next() {
+        const D32 d;
+        const DI di;
+        VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
+        VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
+        const Weights w = weights(bytePairs<1>(hn::BitCast(d, u)), bytePairs<1>(hn::BitCast(d, v)));
+        const VI x = hn::ShiftRight<16>(u), y = hn::ShiftRight<16>(v);
+        const VI y1 = hn::Min(hn::Add(y, hn::Set(di, 1)), maxY_);
+        // Byte offsets of each pixel's texel in the two rows.
+        const VI top = hn::ShiftLeft<2>(hn::Add(hn::Mul(y, stride_), x));
+        const VI bottom = hn::ShiftLeft<2>(hn::Add(hn::Mul(y1, stride_), x));
+        step();
+        V32 p00, p10, p01, p11;
+        fetch(top, p00, p10);
+        fetch(bottom, p01, p11);
+        return bilinear(p00, p10, p01, p11, w);
+    }
+
+private:
+    // Texels (left) and their right-hand neighbours (right) at byte offsets, in pixel order.
+    HWY_INLINE void fetch(VI offsets, V32& left, V32& right) const {
+        const D32 d;
+        const hn::Repartition<uint64_t, D32> d64;
+        const hn::RebindToSigned<decltype(d64)> di64;
+        const hn::Half<DI> dh;
+        const V32 lo = hn::BitCast(
+            d, hn::GatherOffset(d64, texels_, hn::PromoteTo(di64, hn::LowerHalf(dh, offsets))));
+        const V32 hi = hn::BitCast(
+            d, hn::GatherOffset(d64, texels_, hn::PromoteTo(di64, hn::UpperHalf(dh, offsets))));
+        left = hn::ConcatEven(d, hi, lo);
+        right = hn::ConcatOdd(d, hi, lo);
+    }
+
+    const uint64_t* texels_;
+    VI loU_, hiU_, loV_, hiV_, maxY_, stride_;
 };
 
 // Loads vector j of a 4x4 transpose: block k gets the quad of pixel 4k + j.
@@ -438,8 +490,9 @@ void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler& sampler) {
 
 // The samplers that walk arbitrary steps, made once per batch of spans.
 struct Walkers {
-    explicit Walkers(const SpanParams& p) : quads(p), gather(p) {}
+    explicit Walkers(const SpanParams& p) : quads(p), pairs(p), gather(p) {}
     QuadSampler quads;
+    PairSampler pairs;
     GatherSampler gather;
 };
 
@@ -449,6 +502,10 @@ void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, W
     if (QuadSampler::usable(p)) {
         w.quads.start(u, v);
         return runSpan<M>(p, dst, n, w.quads);
+    }
+    if (p.source == SpanSource::Argb) {
+        w.pairs.start(u, v);
+        return runSpan<M>(p, dst, n, w.pairs);
     }
     w.gather.start(u, v);
     runSpan<M>(p, dst, n, w.gather);

@@ -11,8 +11,10 @@ uint64_t nextVersion() {
     return ++counter;
 }
 
-// Slack after an A8 buffer: the SIMD path reads 4 bytes at each texel offset.
+// Slack after the pixels: the SIMD path reads 4 bytes at each A8 texel offset, and an ARGB
+// texel together with its right-hand neighbour.
 constexpr std::size_t kA8Slack = 4;
+constexpr std::size_t kArgbSlack = 1;
 
 }  // namespace
 
@@ -23,7 +25,7 @@ Texture2D::Texture2D(int width, int height, Format format)
       version_(nextVersion()) {
     std::size_t n = std::size_t(width_) * std::size_t(height_);
     if (format_ == Format::ARGB32Premultiplied) {
-        argb_.assign(n, 0u);
+        argb_.assign(n + kArgbSlack, 0u);
     } else {
         a8_.assign(n + kA8Slack, 0u);
     }
@@ -32,10 +34,11 @@ Texture2D::Texture2D(int width, int height, Format format)
 void Texture2D::markChanged() { version_ = nextVersion(); }
 
 const uint32_t* Texture2D::neighbourQuads() const {
-    if (format_ != Format::ARGB32Premultiplied || int64_t(width_) * height_ > kMaxQuadTexels || argb_.empty())
+    if (format_ != Format::ARGB32Premultiplied || int64_t(width_) * height_ > kMaxQuadTexels ||
+        width_ * height_ == 0)
         return nullptr;
     if (quadsVersion_ != version_ || quads_.empty()) {
-        quads_.resize(argb_.size() * 4);
+        quads_.resize(std::size_t(width_) * height_ * 4);
         for (int y = 0; y < height_; ++y) {
             const uint32_t* row = argb_.data() + std::size_t(y) * width_;
             const uint32_t* below = y + 1 < height_ ? row + width_ : row;

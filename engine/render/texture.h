@@ -21,7 +21,8 @@ public:
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     Format format() const { return format_; }
 
-    // ARGB32: one uint32_t per pixel (a << 24 | r << 16 | g << 8 | b), premultiplied.
+    // ARGB32: one uint32_t per pixel (a << 24 | r << 16 | g << 8 | b), premultiplied (the buffer
+    // has one texel of slack past the last pixel, so the compositor may read texel pairs).
     uint32_t* argb() { return argb_.data(); }
     const uint32_t* argb() const { return argb_.data(); }
     // A8: one byte per pixel (the buffer has a few bytes of slack past the last pixel, so the
