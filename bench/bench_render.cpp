@@ -141,6 +141,37 @@ void BM_CompositeLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_CompositeLayer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Text as the labels draw it: 40 glyph masks of 480x96 (fill, outline and shadow layers of
+// a line of text) at whole and half pixel positions, unscaled, over the backdrop.
+void BM_CompositeGlyphs(benchmark::State& state) {
+    auto mask = makeRef<Texture2D>(480, 96, Texture2D::Format::A8);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 480; ++x) {
+            double s = std::sin(x * 0.21) * std::cos(y * 0.17);  // strokes and gaps
+            mask->alpha()[y * 480 + x] = uint8_t(std::clamp(s * 2 * 255, 0.0, 255.0));
+        }
+    DrawList list;
+    for (int i = 0; i < 40; ++i) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::GlyphMask;
+        c.texture = mask.get();
+        c.texRect = Rect(0, 0, 480, 96);
+        c.quadSize = Size(480, 96);
+        const float x = float(i % 4) * 70 + (i % 2 ? 0.5f : 0.f), y = float(i) * 23 + 20;
+        c.transform = AffineTransform::translation(x, y);
+        c.color = {uint8_t(40 + i * 5), 30, 90, 255};
+        list.add(c);
+    }
+    auto target = makeRef<Texture2D>(kW, kH);
+    Compositor comp;
+    for (auto _ : state) {
+        comp.invalidate();
+        comp.execute(list, *target, true);
+        benchmark::DoNotOptimize(target->argb()[kW * kH / 2]);
+    }
+}
+BENCHMARK(BM_CompositeGlyphs)->Unit(benchmark::kMillisecond);
+
 void BM_CompositeScalar(benchmark::State& state) {
     Frame f = makeFrame(kW, kH);
     auto target = makeRef<Texture2D>(kW, kH);

@@ -3,7 +3,7 @@
 // phones). It follows the arithmetic of span.h exactly; channel pairs (b, r) and (g, a) ride in
 // the two 16-bit halves of each 32-bit pixel lane. Texels come from one of four samplers:
 // rows (unscaled, unrotated), neighbour quads (any transform), texel pairs (any transform,
-// large pictures), gathers (A8 masks) or a solid colour.
+// large pictures), gathers (A8 masks under any transform) or a solid colour.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/render/span_simd.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -351,19 +351,30 @@ private:
 #endif
 };
 
-// Unrotated, unscaled ARGB: every pixel of the span shares the fractions, and a vector's
-// texels are consecutive in a row. Inside the clamp window they are plain loads; at its edges
-// one load from inside the window and a lane permutation repeat the edge texel, which is the
-// per-texel clamp of span.h. Needs a window at least a vector wide.
+// A vector of consecutive texels from a row: ARGB words, or A8 bytes as white texels.
+HWY_INLINE V32 loadTexels(const uint32_t* at) { return hn::LoadU(D32(), at); }
+HWY_INLINE V32 loadTexels(const uint8_t* at) {
+    const D32 d;
+    const hn::Rebind<uint8_t, D32> d8;
+    const V32 t = hn::PromoteTo(d, hn::LoadU(d8, at));
+    const V32 t2 = hn::Or(t, hn::ShiftLeft<8>(t));
+    return hn::Or(t2, hn::ShiftLeft<16>(t2));
+}
+
+// Unrotated, unscaled pictures (ARGB words or A8 bytes): every pixel of the span shares the
+// fractions, and a vector's texels are consecutive in a row. Inside the clamp window they are
+// plain loads; at its edges one load from inside the window and a lane permutation repeat the
+// edge texel, which is the per-texel clamp of span.h. Needs a window at least a vector wide.
+template <typename Texel>
 class RowSampler {
 public:
     static constexpr bool kSkipsBlends = false;
-    RowSampler(const SpanParams& p, int32_t u, int32_t v)
+    RowSampler(const Texel* texels, const SpanParams& p, int32_t u, int32_t v)
         : ix_(u >> 16), minX_(p.minX), maxX_(p.maxX), aligned_((u & 0xFF00) == 0 && (v & 0xFF00) == 0) {
         const D32 d;
         const int iy = v >> 16;
-        r0_ = p.argb + std::clamp(iy, p.minY, p.maxY) * p.stride;
-        r1_ = p.argb + std::clamp(iy + 1, p.minY, p.maxY) * p.stride;
+        r0_ = texels + std::clamp(iy, p.minY, p.maxY) * p.stride;
+        r1_ = texels + std::clamp(iy + 1, p.minY, p.maxY) * p.stride;
         w_ = weights(weightPairs(hn::Set(d, uint32_t(u >> 8) & 255u)),
                      weightPairs(hn::Set(d, uint32_t(v >> 8) & 255u)));
     }
@@ -373,15 +384,14 @@ public:
     static bool usable(const SpanParams& p) { return p.maxX - p.minX >= int(hn::Lanes(D32())); }
 
     HWY_INLINE Pair next() {
-        const D32 d;
-        const int lanes = int(hn::Lanes(d));
+        const int lanes = int(hn::Lanes(D32()));
         const int x = ix_;
         ix_ += lanes;
         // On texel centres the right-hand texels weigh nothing: p00 is the sample.
-        if (aligned_) return split(HWY_LIKELY(inside(x, lanes - 1)) ? hn::LoadU(d, r0_ + x) : clamped(r0_, x));
+        if (aligned_) return split(HWY_LIKELY(inside(x, lanes - 1)) ? loadTexels(r0_ + x) : clamped(r0_, x));
         if (HWY_LIKELY(inside(x, lanes)))
-            return bilinear(hn::LoadU(d, r0_ + x), hn::LoadU(d, r0_ + x + 1), hn::LoadU(d, r1_ + x),
-                            hn::LoadU(d, r1_ + x + 1), w_);
+            return bilinear(loadTexels(r0_ + x), loadTexels(r0_ + x + 1), loadTexels(r1_ + x),
+                            loadTexels(r1_ + x + 1), w_);
         return bilinear(clamped(r0_, x), clamped(r0_, x + 1), clamped(r1_, x), clamped(r1_, x + 1), w_);
     }
 
@@ -390,20 +400,20 @@ private:
     bool inside(int x, int last) const { return unsigned(x - minX_) <= unsigned(maxX_ - minX_ - last); }
 
     // Texels x, x + 1, ... of a row, each clamped to the window.
-    HWY_NOINLINE V32 clamped(const uint32_t* row, int x) const {
+    HWY_NOINLINE V32 clamped(const Texel* row, int x) const {
         const D32 d;
         const DI di;
         const int lanes = int(hn::Lanes(d));
         const int start = std::clamp(x, minX_, maxX_ - lanes + 1);
         VI index = hn::Min(hn::Max(hn::Iota(di, x), hn::Set(di, minX_)), hn::Set(di, maxX_));
         index = hn::Sub(index, hn::Set(di, start));
-        return hn::TableLookupLanes(hn::LoadU(d, row + start), hn::IndicesFromVec(d, index));
+        return hn::TableLookupLanes(loadTexels(row + start), hn::IndicesFromVec(d, index));
     }
 
     int ix_, minX_, maxX_;
     bool aligned_;
-    const uint32_t* r0_;
-    const uint32_t* r1_;
+    const Texel* r0_;
+    const Texel* r1_;
     Weights w_;
 };
 
@@ -517,8 +527,12 @@ void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, W
         SolidSampler solid(p.color);
         return runSpan<M>(p, dst, n, solid);
     }
-    if (p.source == SpanSource::Argb && p.du == 65536 && p.dv == 0 && RowSampler::usable(p)) {
-        RowSampler rows(p, u, v);
+    if (p.du == 65536 && p.dv == 0 && RowSampler<uint32_t>::usable(p)) {
+        if (p.source == SpanSource::A8) {
+            RowSampler<uint8_t> rows(p.a8, p, u, v);
+            return runSpan<M>(p, dst, n, rows);
+        }
+        RowSampler<uint32_t> rows(p.argb, p, u, v);
         return runSpan<M>(p, dst, n, rows);
     }
     walkSpan<M>(p, dst, n, u, v, w);
