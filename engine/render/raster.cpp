@@ -69,8 +69,46 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
     return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
 }
 
-// Nearest integer (halves up) for |x| < 2^31; only needs to be deterministic. The offset makes
-// the sum positive, where truncation is floor: no conversion back and compare per call.
+bool zeroKeepsTarget(BlendMode m) {
+    return m == BlendMode::PremultipliedOver || m == BlendMode::AlphaOver || m == BlendMode::Additive ||
+           m == BlendMode::Add || m == BlendMode::Erase;
+}
+
+// The part of the quad (in its local units, y up) that is drawn.
+struct LocalArea {
+    float x0, y0, x1, y1;
+};
+
+// What a picture's coverage saves. All-zero texels leave the target as it is under the blends
+// of zeroKeepsTarget, so the quad shrinks to where a visible texel can reach a sample (a texel
+// each side for the bilinear footprint, half a texel more for rounding); the samples of the
+// pixels left keep their coordinates. An opaque picture drawn over simply replaces the target.
+// False when nothing can show.
+bool applyCoverage(const DrawCommand& c, SpanParams& p, LocalArea& area) {
+    if (c.kind == DrawCommand::Kind::SolidQuad || !c.texture) return true;
+    const Texture2D::Coverage& cov = c.texture->coverage();
+    if (!cov.known) return true;
+    if (cov.opaque && c.color.a == 255 && (p.mode == BlendMode::PremultipliedOver || p.mode == BlendMode::AlphaOver))
+        p.mode = BlendMode::Copy;
+    if (!zeroKeepsTarget(p.mode)) return true;
+    if (cov.empty) return false;
+    const Rect& r = c.texRect;
+    // Texture coordinates (texel i spans [i, i + 1]) whose samples can see a visible texel.
+    const double tx0 = std::max<double>(r.getMinX(), cov.minX - 1.0);
+    const double tx1 = std::min<double>(r.getMaxX(), cov.maxX + 2.0);
+    const double ty0 = std::max<double>(r.getMinY(), cov.minY - 1.0);
+    const double ty1 = std::min<double>(r.getMaxY(), cov.maxY + 2.0);
+    if (!(tx0 < tx1 && ty0 < ty1)) return false;
+    if (tx0 == r.getMinX() && tx1 == r.getMaxX() && ty0 == r.getMinY() && ty1 == r.getMaxY()) return true;
+    const double sx = c.quadSize.width / double(r.size.width), sy = c.quadSize.height / double(r.size.height);
+    // Texture rows run down from the quad's top.
+    area = {float((tx0 - r.origin.x) * sx), float(c.quadSize.height - (ty1 - r.origin.y) * sy),
+            float((tx1 - r.origin.x) * sx), float(c.quadSize.height - (ty0 - r.origin.y) * sy)};
+    return true;
+}
+
+// Nearest integer (halves up) for |x| < 2^31, modulo 2^32; beyond that only deterministic. The
+// offset makes the sum positive, where truncation is floor: no conversion back and compare.
 int32_t toFixed(double x) {
     constexpr double kOffset = 4294967296.0;
     return int32_t(int64_t(x + (kOffset + 0.5)) - int64_t(kOffset));
@@ -136,10 +174,16 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     Affine inv;
     if (!setupSource(c, p, inv)) return;
 
+    LocalArea area{0.f, 0.f, c.quadSize.width, c.quadSize.height};
+    if (!applyCoverage(c, p, area)) return;
+
     const AffineTransform& m = c.transform;
-    const float w = c.quadSize.width, h = c.quadSize.height;
-    const double px[4] = {m.tx, m.a * w + m.tx, m.a * w + m.c * h + m.tx, m.c * h + m.tx};
-    const double py[4] = {m.ty, m.b * w + m.ty, m.b * w + m.d * h + m.ty, m.d * h + m.ty};
+    const float ax[4] = {area.x0, area.x1, area.x1, area.x0}, ay[4] = {area.y0, area.y0, area.y1, area.y1};
+    double px[4], py[4];
+    for (int k = 0; k < 4; ++k) {
+        px[k] = m.a * ax[k] + m.c * ay[k] + m.tx;
+        py[k] = m.b * ax[k] + m.d * ay[k] + m.ty;
+    }
     double minY = std::min({py[0], py[1], py[2], py[3]}), maxY = std::max({py[0], py[1], py[2], py[3]});
     double minX = std::min({px[0], px[1], px[2], px[3]}), maxX = std::max({px[0], px[1], px[2], px[3]});
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
@@ -186,8 +230,13 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
             count = 0;
         }
         uint32_t* dst = target.pixels + std::size_t(y) * target.width + xs;
-        const double cx = xs + 0.5;
-        batch[count++] = {dst, n, toFixed(ua * cx + uc * yc + u0), toFixed(va * cx + vc * yc + v0)};
+        // A pixel's sample is the row's sample at x = 0 stepped x times, as the kernels step
+        // (modulo 2^32): it does not depend on where the span starts, so a shrunk quad samples
+        // alike.
+        const uint32_t rowU = uint32_t(toFixed(ua * 0.5 + uc * yc + u0));
+        const uint32_t rowV = uint32_t(toFixed(va * 0.5 + vc * yc + v0));
+        batch[count++] = {dst, n, int32_t(rowU + uint32_t(xs) * uint32_t(p.du)),
+                          int32_t(rowV + uint32_t(xs) * uint32_t(p.dv))};
     }
     if (count > 0) kernel(p, batch, count);
 }

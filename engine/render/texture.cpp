@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 
@@ -54,6 +55,54 @@ const uint32_t* Texture2D::neighbourQuads() const {
         quadsVersion_ = version_;
     }
     return quads_.data();
+}
+
+const Texture2D::Coverage& Texture2D::coverage() const {
+    static const Coverage unknown;
+    if (coverageVersion_ == version_) return coverage_;
+    if (coverageAsked_ != version_) {
+        coverageAsked_ = version_;
+        return unknown;
+    }
+    Coverage c;
+    c.known = true;
+    c.opaque = width_ > 0 && height_ > 0;
+    c.minX = width_;
+    c.minY = height_;
+    for (int y = 0; y < height_; ++y) {
+        int first = width_, last = -1;
+        bool rowOpaque = true;
+        if (format_ == Format::ARGB32Premultiplied) {
+            const uint32_t* row = argb_.data() + std::size_t(y) * width_;
+            for (int x = 0; x < width_; ++x) {
+                rowOpaque &= row[x] >= 0xFF000000u;
+                if (row[x] != 0) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            }
+        } else {
+            const uint8_t* row = a8_.data() + std::size_t(y) * width_;
+            for (int x = 0; x < width_; ++x) {
+                rowOpaque &= row[x] == 255;
+                if (row[x] != 0) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            }
+        }
+        c.opaque &= rowOpaque;
+        if (last < 0) continue;
+        c.minX = std::min(c.minX, first);
+        c.maxX = std::max(c.maxX, last);
+        c.minY = std::min(c.minY, y);
+        c.maxY = y;
+    }
+    c.empty = c.maxX < 0;
+    if (c.empty) c.minX = c.minY = 0;
+    coverage_ = c;
+    coverageVersion_ = version_;
+    return coverage_;
 }
 
 }  // namespace vel

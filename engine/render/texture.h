@@ -43,6 +43,17 @@ public:
     static constexpr int64_t kMaxQuadTexels = 1 << 19;
     const uint32_t* neighbourQuads() const;
 
+    // Which texels can show: the box of texels that are not all zero (inclusive), and whether
+    // every texel is opaque. Worked out on the second request at one version, so a texture
+    // that changes every frame (a paint surface) is never scanned; until then known is false.
+    struct Coverage {
+        bool known = false;
+        bool empty = false;   // every texel is zero
+        bool opaque = false;  // every texel has alpha 255
+        int minX = 0, minY = 0, maxX = -1, maxY = -1;
+    };
+    const Coverage& coverage() const;
+
     // Name it was loaded from ("" for generated textures); a placeholder keeps the requested name.
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
@@ -58,6 +69,9 @@ private:
     uint64_t version_;
     mutable std::vector<uint32_t> quads_;
     mutable uint64_t quadsVersion_ = 0;
+    mutable Coverage coverage_;
+    mutable uint64_t coverageVersion_ = 0;  // version coverage_ describes
+    mutable uint64_t coverageAsked_ = 0;    // version of the last request
     std::string name_;
     bool placeholder_ = false;
 };

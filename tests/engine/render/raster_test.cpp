@@ -4,6 +4,7 @@
 #include <hwy/targets.h>
 #include <pixman.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -171,6 +172,73 @@ TEST(Raster, SimdMatchesScalarBitForBitOnEveryTarget) {
             EXPECT_EQ(diff, 0) << "round " << round << " target " << hwy::TargetName(target);
         }
         hwy::SetSupportedTargetsForTest(0);
+    }
+}
+
+// A picture's coverage (the box of texels that can show, opacity) is worked out on the second
+// request; the quads it shrinks and the opaque draws it turns into copies must leave exactly
+// the pixels a draw without it leaves.
+TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
+    std::mt19937 rng(5);
+    auto margins = makeRef<Texture2D>(40, 30);  // visible texels only in [7, 31] x [5, 22]
+    for (int y = 5; y <= 22; ++y)
+        for (int x = 7; x <= 31; ++x) margins->argb()[y * 40 + x] = test::randomPremultiplied(rng) | 0x01000000u;
+    auto opaque = test::randomTexture(rng, 24, 24);
+    for (int i = 0; i < 24 * 24; ++i) opaque->argb()[i] |= 0xFF000000u;
+    auto copyOf = [](const Texture2D& t) {
+        auto c = makeRef<Texture2D>(t.width(), t.height());
+        std::copy_n(t.argb(), t.width() * t.height(), c->argb());
+        return c;
+    };
+    const AffineTransform transforms[] = {
+        AffineTransform::translation(9, 12),
+        AffineTransform::translation(10.37f, 7.81f),
+        AffineTransform::translation(40, 5) * rotation(33.f),
+        AffineTransform::translation(30, 30) * rotation(-101.f) * AffineTransform::scaling(0.37f, 0.61f),
+        AffineTransform::translation(-20, -10) * AffineTransform::scaling(2.6f, 3.1f),
+        AffineTransform::translation(12, 40) * AffineTransform{1, 0.4f, -0.7f, 1, 0, 0},
+    };
+    const BlendFunc funcs[] = {BlendFunc::ALPHA_PREMULTIPLIED,
+                               BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                               BlendFunc::ADDITIVE,
+                               {BlendFactor::One, BlendFactor::One},
+                               {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
+                               {BlendFactor::DstAlpha, BlendFactor::Zero},
+                               BlendFunc::DISABLE};
+    const Color4B colors[] = {{255, 255, 255, 255}, {200, 90, 250, 170}};
+    const auto background = test::randomTexture(rng, 97, 61);
+    for (const RefPtr<Texture2D>& picture : {margins, opaque}) {
+        auto plain = copyOf(*picture);  // asked once per draw: its coverage stays unknown
+        picture->coverage();
+        const Texture2D::Coverage& known = picture->coverage();
+        ASSERT_TRUE(known.known);
+        if (picture == margins) {
+            EXPECT_EQ((std::array{known.minX, known.minY, known.maxX, known.maxY}), (std::array{7, 5, 31, 22}));
+            EXPECT_FALSE(known.opaque);
+        } else {
+            EXPECT_TRUE(known.opaque);
+        }
+        for (const AffineTransform& t : transforms)
+            for (const BlendFunc& f : funcs)
+                for (Color4B color : colors) {
+                    auto draw = [&](const Texture2D* tex) {
+                        auto target = copyOf(*background);
+                        DrawCommand c = test::alignedQuad(tex, 0, 0);
+                        c.transform = t * c.transform;
+                        c.blend = f;
+                        c.color = color;
+                        DrawList list;
+                        list.add(c);
+                        Compositor().execute(list, *target, false);
+                        return target;
+                    };
+                    plain->markChanged();
+                    auto expected = draw(plain.get()), actual = draw(picture.get());
+                    int diff = 0;
+                    for (int i = 0; i < 97 * 61; ++i) diff += expected->argb()[i] != actual->argb()[i];
+                    EXPECT_EQ(diff, 0) << (picture == margins ? "margins" : "opaque") << " transform "
+                                       << (&t - transforms) << " blend " << (&f - funcs);
+                }
     }
 }
 
