@@ -142,7 +142,8 @@ void BM_CompositeLayer(benchmark::State& state) {
 BENCHMARK(BM_CompositeLayer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Text as the labels draw it: 40 glyph masks of 480x96 (fill, outline and shadow layers of
-// a line of text) at whole and half pixel positions, unscaled, over the backdrop.
+// a line of text) at whole and half pixel positions, unscaled (/0) or at the render scale of
+// a 1080-wide window (/1).
 void BM_CompositeGlyphs(benchmark::State& state) {
     auto mask = makeRef<Texture2D>(480, 96, Texture2D::Format::A8);
     for (int y = 0; y < 96; ++y)
@@ -159,18 +160,19 @@ void BM_CompositeGlyphs(benchmark::State& state) {
         c.quadSize = Size(480, 96);
         const float x = float(i % 4) * 70 + (i % 2 ? 0.5f : 0.f), y = float(i) * 23 + 20;
         c.transform = AffineTransform::translation(x, y);
+        if (state.range(0) == 1) c.transform = AffineTransform::scaling(1080.f / kW, 1080.f / kW) * c.transform;
         c.color = {uint8_t(40 + i * 5), 30, 90, 255};
         list.add(c);
     }
-    auto target = makeRef<Texture2D>(kW, kH);
+    auto target = state.range(0) == 1 ? makeRef<Texture2D>(1080, 1440) : makeRef<Texture2D>(kW, kH);
     Compositor comp;
     for (auto _ : state) {
         comp.invalidate();
         comp.execute(list, *target, true);
-        benchmark::DoNotOptimize(target->argb()[kW * kH / 2]);
+        benchmark::DoNotOptimize(target->argb()[kW * 10]);
     }
 }
-BENCHMARK(BM_CompositeGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeGlyphs)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_CompositeScalar(benchmark::State& state) {
     Frame f = makeFrame(kW, kH);

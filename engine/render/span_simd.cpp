@@ -157,39 +157,49 @@ private:
     V32 offsetU_, offsetV_, incU_, incV_;
 };
 
-// A8 masks at any step: texels gathered at clamped coordinates; every lane reads inside the
-// texture.
+// A8 masks at any step: one 4-byte gather per row holds a texel and its right-hand neighbour
+// (the buffer has slack). The coordinate is clamped to the window's texel centres as for the
+// quads, so where the neighbour lies past the window it weighs nothing; the lower row is
+// clamped.
 class GatherSampler : public CoordinateStepper {
 public:
     static constexpr bool kSkipsBlends = true;
-    explicit GatherSampler(const SpanParams& p) : CoordinateStepper(p), p_(p) {}
+    explicit GatherSampler(const SpanParams& p)
+        : CoordinateStepper(p),
+          bytes_(reinterpret_cast<const uint32_t*>(p.a8)),
+          loU_(hn::Set(DI(), p.minX * 65536)),
+          hiU_(hn::Set(DI(), p.maxX * 65536)),
+          loV_(hn::Set(DI(), p.minY * 65536)),
+          hiV_(hn::Set(DI(), p.maxY * 65536)),
+          maxY_(hn::Set(DI(), p.maxY)),
+          stride_(hn::Set(DI(), p.stride)) {}
 
     HWY_INLINE Pair next() {
+        const D32 d;
         const DI di;
-        VI ix = hn::ShiftRight<16>(hn::BitCast(di, uu_)), iy = hn::ShiftRight<16>(hn::BitCast(di, vv_));
-        const Weights w = weights(bytePairs<1>(uu_), bytePairs<1>(vv_));
-        const VI one = hn::Set(di, 1);
-        const VI minX = hn::Set(di, p_.minX), maxX = hn::Set(di, p_.maxX);
-        const VI minY = hn::Set(di, p_.minY), maxY = hn::Set(di, p_.maxY);
-        VI x0 = hn::Min(hn::Max(ix, minX), maxX), x1 = hn::Min(hn::Max(hn::Add(ix, one), minX), maxX);
-        VI y0 = hn::Min(hn::Max(iy, minY), maxY), y1 = hn::Min(hn::Max(hn::Add(iy, one), minY), maxY);
-        const VI stride = hn::Set(di, p_.stride);
-        VI r0 = hn::Mul(y0, stride), r1 = hn::Mul(y1, stride);
+        VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
+        VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
+        const Weights w = weights(bytePairs<1>(hn::BitCast(d, u)), bytePairs<1>(hn::BitCast(d, v)));
+        const VI x = hn::ShiftRight<16>(u), y = hn::ShiftRight<16>(v);
+        const VI y1 = hn::Min(hn::Add(y, hn::Set(di, 1)), maxY_);
+        const V32 top = hn::GatherOffset(d, bytes_, hn::Add(hn::Mul(y, stride_), x));
+        const V32 bottom = hn::GatherOffset(d, bytes_, hn::Add(hn::Mul(y1, stride_), x));
         step();
-        return bilinear(fetch(hn::Add(r0, x0)), fetch(hn::Add(r0, x1)), fetch(hn::Add(r1, x0)),
-                        fetch(hn::Add(r1, x1)), w);
+        // A white texel's four channels weigh alike: one weighing serves both channel pairs.
+        const V16 s = weigh(halves(top), halves(hn::ShiftRight<8>(top)), halves(bottom),
+                            halves(hn::ShiftRight<8>(bottom)), w);
+        return {s, s};
     }
 
 private:
-    V32 fetch(VI index) const {
-        const D32 d;
-        // Four bytes from the texel on (the buffer has slack); keep the first as a white texel.
-        V32 t = hn::And(hn::GatherOffset(d, reinterpret_cast<const uint32_t*>(p_.a8), index), hn::Set(d, 255u));
-        t = hn::Or(t, hn::ShiftLeft<8>(t));
-        return hn::Or(t, hn::ShiftLeft<16>(t));
+    // The lowest byte of each lane in both of its 16-bit halves.
+    static V16 halves(V32 bytes) {
+        const V32 t = hn::And(bytes, hn::Set(D32(), 255u));
+        return hn::BitCast(D16(), hn::Or(t, hn::ShiftLeft<16>(t)));
     }
 
-    const SpanParams& p_;
+    const uint32_t* bytes_;
+    VI loU_, hiU_, loV_, hiV_, maxY_, stride_;
 };
 
 // ARGB pictures too large for neighbour quads, at any step: each pixel's footprint is two
