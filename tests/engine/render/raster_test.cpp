@@ -185,9 +185,15 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
         for (int x = 7; x <= 31; ++x) margins->argb()[y * 40 + x] = test::randomPremultiplied(rng) | 0x01000000u;
     auto opaque = test::randomTexture(rng, 24, 24);
     for (int i = 0; i < 24 * 24; ++i) opaque->argb()[i] |= 0xFF000000u;
+    auto mask = makeRef<Texture2D>(40, 30, Texture2D::Format::A8);  // glyphs in [3, 36] x [9, 20]
+    for (int y = 9; y <= 20; ++y)
+        for (int x = 3; x <= 36; ++x) mask->alpha()[y * 40 + x] = uint8_t(1 + rng() % 255);
     auto copyOf = [](const Texture2D& t) {
-        auto c = makeRef<Texture2D>(t.width(), t.height());
-        std::copy_n(t.argb(), t.width() * t.height(), c->argb());
+        auto c = makeRef<Texture2D>(t.width(), t.height(), t.format());
+        if (t.format() == Texture2D::Format::A8)
+            std::copy_n(t.alpha(), t.width() * t.height(), c->alpha());
+        else
+            std::copy_n(t.argb(), t.width() * t.height(), c->argb());
         return c;
     };
     const AffineTransform transforms[] = {
@@ -207,17 +213,18 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
                                BlendFunc::DISABLE};
     const Color4B colors[] = {{255, 255, 255, 255}, {200, 90, 250, 170}};
     const auto background = test::randomTexture(rng, 97, 61);
-    for (const RefPtr<Texture2D>& picture : {margins, opaque}) {
+    for (const RefPtr<Texture2D>& picture : {margins, opaque, mask}) {
         auto plain = copyOf(*picture);  // asked once per draw: its coverage stays unknown
         picture->coverage();
         const Texture2D::Coverage& known = picture->coverage();
         ASSERT_TRUE(known.known);
+        const auto box = std::array{known.minX, known.minY, known.maxX, known.maxY};
         if (picture == margins) {
-            EXPECT_EQ((std::array{known.minX, known.minY, known.maxX, known.maxY}), (std::array{7, 5, 31, 22}));
-            EXPECT_FALSE(known.opaque);
-        } else {
-            EXPECT_TRUE(known.opaque);
+            EXPECT_EQ(box, (std::array{7, 5, 31, 22}));
+        } else if (picture == mask) {
+            EXPECT_EQ(box, (std::array{3, 9, 36, 20}));
         }
+        EXPECT_EQ(known.opaque, picture == opaque);
         for (const AffineTransform& t : transforms)
             for (const BlendFunc& f : funcs)
                 for (Color4B color : colors) {
@@ -236,7 +243,8 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
                     auto expected = draw(plain.get()), actual = draw(picture.get());
                     int diff = 0;
                     for (int i = 0; i < 97 * 61; ++i) diff += expected->argb()[i] != actual->argb()[i];
-                    EXPECT_EQ(diff, 0) << (picture == margins ? "margins" : "opaque") << " transform "
+                    EXPECT_EQ(diff, 0) << (picture == margins ? "margins" : picture == mask ? "mask" : "opaque")
+                                       << " transform "
                                        << (&t - transforms) << " blend " << (&f - funcs);
                 }
     }
