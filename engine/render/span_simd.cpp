@@ -157,16 +157,14 @@ private:
     V32 offsetU_, offsetV_, incU_, incV_;
 };
 
-// A8 masks at any step: one 4-byte gather per row holds a texel and its right-hand neighbour
-// (the buffer has slack). The coordinate is clamped to the window's texel centres as for the
-// quads, so where the neighbour lies past the window it weighs nothing; the lower row is
-// clamped.
-class GatherSampler : public CoordinateStepper {
-public:
-    static constexpr bool kSkipsBlends = true;
-    explicit GatherSampler(const SpanParams& p)
+// A stepper whose coordinates are clamped to the window's first and last texel centres:
+// clamping the coordinate there is the same as clamping both texels (the per-texel clamp of
+// span.h), because past an edge the right-hand or lower neighbour weighs nothing. That
+// neighbour may then be read outside the window, which the walkers allow for.
+class ClampedStepper : public CoordinateStepper {
+protected:
+    explicit ClampedStepper(const SpanParams& p)
         : CoordinateStepper(p),
-          bytes_(reinterpret_cast<const uint32_t*>(p.a8)),
           loU_(hn::Set(DI(), p.minX * 65536)),
           hiU_(hn::Set(DI(), p.maxX * 65536)),
           loV_(hn::Set(DI(), p.minY * 65536)),
@@ -174,20 +172,46 @@ public:
           maxY_(hn::Set(DI(), p.maxY)),
           stride_(hn::Set(DI(), p.stride)) {}
 
-    HWY_INLINE Pair next() {
+    // Each pixel's first texel and the fractions towards its neighbours.
+    struct Footprint {
+        VI x, y;
+        V16 fx, fy;
+    };
+    // The footprints at the current coordinates; steps past them.
+    HWY_INLINE Footprint clampedStep() {
         const D32 d;
         const DI di;
-        VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
-        VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
-        const Weights w = weights(bytePairs<1>(hn::BitCast(d, u)), bytePairs<1>(hn::BitCast(d, v)));
-        const VI x = hn::ShiftRight<16>(u), y = hn::ShiftRight<16>(v);
-        const VI y1 = hn::Min(hn::Add(y, hn::Set(di, 1)), maxY_);
-        const V32 top = hn::GatherOffset(d, bytes_, hn::Add(hn::Mul(y, stride_), x));
-        const V32 bottom = hn::GatherOffset(d, bytes_, hn::Add(hn::Mul(y1, stride_), x));
+        const VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
+        const VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
         step();
+        // Byte 1 of a 16.16 coordinate is its fraction (u, v are not negative here).
+        return {hn::ShiftRight<16>(u), hn::ShiftRight<16>(v), bytePairs<1>(hn::BitCast(d, u)),
+                bytePairs<1>(hn::BitCast(d, v))};
+    }
+    // Texel index of (x, y), and of (x, y + 1) with the row clamped.
+    VI indexOf(VI x, VI y) const { return hn::Add(hn::Mul(y, stride_), x); }
+    VI belowIndexOf(VI x, VI y) const { return indexOf(x, hn::Min(hn::Add(y, hn::Set(DI(), 1)), maxY_)); }
+
+private:
+    VI loU_, hiU_, loV_, hiV_, maxY_, stride_;
+};
+
+// A8 masks at any step: one 4-byte gather per row holds a texel and its right-hand neighbour
+// (the buffer has slack).
+class GatherSampler : public ClampedStepper {
+public:
+    static constexpr bool kSkipsBlends = true;
+    explicit GatherSampler(const SpanParams& p)
+        : ClampedStepper(p), bytes_(reinterpret_cast<const uint32_t*>(p.a8)) {}
+
+    HWY_INLINE Pair next() {
+        const D32 d;
+        const Footprint f = clampedStep();
+        const V32 top = hn::GatherOffset(d, bytes_, indexOf(f.x, f.y));
+        const V32 bottom = hn::GatherOffset(d, bytes_, belowIndexOf(f.x, f.y));
         // A white texel's four channels weigh alike: one weighing serves both channel pairs.
         const V16 s = weigh(halves(top), halves(hn::ShiftRight<8>(top)), halves(bottom),
-                            halves(hn::ShiftRight<8>(bottom)), w);
+                            halves(hn::ShiftRight<8>(bottom)), weights(f.fx, f.fy));
         return {s, s};
     }
 
@@ -199,43 +223,23 @@ private:
     }
 
     const uint32_t* bytes_;
-    VI loU_, hiU_, loV_, hiV_, maxY_, stride_;
 };
 
 // ARGB pictures too large for neighbour quads, at any step: each pixel's footprint is two
 // 8-byte reads, a texel and its right-hand neighbour in two rows, gathered as 64-bit lanes
-// (half the elements of four texel gathers). The coordinate is clamped to the window's texel
-// centres as for the quads, so where the right-hand texel lies past the window it weighs
-// nothing (the buffer has a texel of slack after the last row); the lower row is clamped.
-class PairSampler : public CoordinateStepper {
+// (half the elements of four texel gathers; the buffer has a texel of slack after the last row).
+class PairSampler : public ClampedStepper {
 public:
     static constexpr bool kSkipsBlends = false;
     explicit PairSampler(const SpanParams& p)
-        : CoordinateStepper(p),
-          texels_(reinterpret_cast<const uint64_t*>(p.argb)),
-          loU_(hn::Set(DI(), p.minX * 65536)),
-          hiU_(hn::Set(DI(), p.maxX * 65536)),
-          loV_(hn::Set(DI(), p.minY * 65536)),
-          hiV_(hn::Set(DI(), p.maxY * 65536)),
-          maxY_(hn::Set(DI(), p.maxY)),
-          stride_(hn::Set(DI(), p.stride)) {}
+        : ClampedStepper(p), texels_(reinterpret_cast<const uint64_t*>(p.argb)) {}
 
     HWY_INLINE Pair next() {
-        const D32 d;
-        const DI di;
-        VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
-        VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
-        const Weights w = weights(bytePairs<1>(hn::BitCast(d, u)), bytePairs<1>(hn::BitCast(d, v)));
-        const VI x = hn::ShiftRight<16>(u), y = hn::ShiftRight<16>(v);
-        const VI y1 = hn::Min(hn::Add(y, hn::Set(di, 1)), maxY_);
-        // Byte offsets of each pixel's texel in the two rows.
-        const VI top = hn::ShiftLeft<2>(hn::Add(hn::Mul(y, stride_), x));
-        const VI bottom = hn::ShiftLeft<2>(hn::Add(hn::Mul(y1, stride_), x));
-        step();
+        const Footprint f = clampedStep();
         V32 p00, p10, p01, p11;
-        fetch(top, p00, p10);
-        fetch(bottom, p01, p11);
-        return bilinear(p00, p10, p01, p11, w);
+        fetch(hn::ShiftLeft<2>(indexOf(f.x, f.y)), p00, p10);
+        fetch(hn::ShiftLeft<2>(belowIndexOf(f.x, f.y)), p01, p11);
+        return bilinear(p00, p10, p01, p11, weights(f.fx, f.fy));
     }
 
 private:
@@ -254,7 +258,6 @@ private:
     }
 
     const uint64_t* texels_;
-    VI loU_, hiU_, loV_, hiV_, maxY_, stride_;
 };
 
 // Loads vector j of a 4x4 transpose: block k gets the quad of pixel 4k + j.
@@ -270,24 +273,15 @@ HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* 
     }
 }
 
-// Any step, ARGB: one 16-byte load per pixel from the neighbour quads instead of four
-// gathers. The footprint starts at the clamped texel; where the second texel would be
-// clamped onto the first, its weight is 0, which reproduces the per-texel clamp of span.h
-// exactly (the neighbour read there may lie outside the window but weighs nothing).
-class QuadSampler : public CoordinateStepper {
+// Any step, ARGB: one 16-byte load per pixel from the neighbour quads (the footprint of the
+// clamped texel) instead of four gathers.
+class QuadSampler : public ClampedStepper {
 public:
     static constexpr bool kSkipsBlends = false;
-    explicit QuadSampler(const SpanParams& p)
-        : CoordinateStepper(p),
-          quads_(p.quads),
-          loU_(hn::Set(DI(), p.minX * 65536)),
-          hiU_(hn::Set(DI(), p.maxX * 65536)),
-          loV_(hn::Set(DI(), p.minY * 65536)),
-          hiV_(hn::Set(DI(), p.maxY * 65536)),
-          stride_(hn::Set(DI(), p.stride)) {}
+    explicit QuadSampler(const SpanParams& p) : ClampedStepper(p), quads_(p.quads) {}
 
     void start(int32_t u, int32_t v) {
-        CoordinateStepper::start(u, v);
+        ClampedStepper::start(u, v);
         prepare();
     }
 
@@ -327,17 +321,10 @@ public:
 private:
     // Fractions and quad offsets of the vector at the current coordinates; steps past it.
     HWY_INLINE void prepare() {
-        const D32 d;
-        const DI di;
-        // Clamping the coordinate to the window's first and last texel centres is the same as
-        // clamping both texels: past an edge the weight of the neighbour becomes 0.
-        VI u = hn::Min(hn::Max(hn::BitCast(di, uu_), loU_), hiU_);
-        VI v = hn::Min(hn::Max(hn::BitCast(di, vv_), loV_), hiV_);
-        // Byte 1 of a 16.16 coordinate is its fraction (u, v are not negative here).
-        fx_ = bytePairs<1>(hn::BitCast(d, u));
-        fy_ = bytePairs<1>(hn::BitCast(d, v));
-        VI index = hn::ShiftLeft<2>(hn::Add(hn::Mul(hn::ShiftRight<16>(v), stride_), hn::ShiftRight<16>(u)));
-        step();
+        const Footprint f = clampedStep();
+        fx_ = f.fx;
+        fy_ = f.fy;
+        const VI index = hn::ShiftLeft<2>(indexOf(f.x, f.y));  // in words: four per quad
 #if HWY_TARGET == HWY_AVX2
         // Two offsets per general register: fewer transfers out of the vector unit than one
         // per lane (offsets are not negative).
@@ -347,12 +334,11 @@ private:
         pairs_[2] = uint64_t(_mm_cvtsi128_si64(hi));
         pairs_[3] = uint64_t(_mm_extract_epi64(hi, 1));
 #else
-        hn::Store(index, di, lanes_);
+        hn::Store(index, DI(), lanes_);
 #endif
     }
 
     const uint32_t* quads_;
-    VI loU_, hiU_, loV_, hiV_, stride_;
     V16 fx_, fy_;
 #if HWY_TARGET == HWY_AVX2
     uint64_t pairs_[4];
