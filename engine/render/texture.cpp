@@ -57,41 +57,28 @@ const uint32_t* Texture2D::neighbourQuads() const {
     return quads_.data();
 }
 
-const Texture2D::Coverage& Texture2D::coverage() const {
-    static const Coverage unknown;
-    if (coverageVersion_ == version_) return coverage_;
-    if (coverageAsked_ != version_) {
-        coverageAsked_ = version_;
-        return unknown;
-    }
-    Coverage c;
+namespace {
+
+// One pass over the texels: the box of those that are not zero, and whether all are opaque.
+template <typename Texel, typename IsOpaque>
+Texture2D::Coverage scanCoverage(const Texel* texels, int width, int height, IsOpaque isOpaque) {
+    Texture2D::Coverage c;
     c.known = true;
-    c.opaque = width_ > 0 && height_ > 0;
-    c.minX = width_;
-    c.minY = height_;
-    for (int y = 0; y < height_; ++y) {
-        int first = width_, last = -1;
-        bool rowOpaque = true;
-        if (format_ == Format::ARGB32Premultiplied) {
-            const uint32_t* row = argb_.data() + std::size_t(y) * width_;
-            for (int x = 0; x < width_; ++x) {
-                rowOpaque &= row[x] >= 0xFF000000u;
-                if (row[x] != 0) {
-                    first = std::min(first, x);
-                    last = x;
-                }
-            }
-        } else {
-            const uint8_t* row = a8_.data() + std::size_t(y) * width_;
-            for (int x = 0; x < width_; ++x) {
-                rowOpaque &= row[x] == 255;
-                if (row[x] != 0) {
-                    first = std::min(first, x);
-                    last = x;
-                }
+    c.opaque = width > 0 && height > 0;
+    c.minX = width;
+    c.minY = height;
+    for (int y = 0; y < height; ++y) {
+        const Texel* row = texels + std::size_t(y) * width;
+        int first = width, last = -1;
+        bool opaque = true;
+        for (int x = 0; x < width; ++x) {
+            opaque &= isOpaque(row[x]);
+            if (row[x] != 0) {
+                first = std::min(first, x);
+                last = x;
             }
         }
-        c.opaque &= rowOpaque;
+        c.opaque &= opaque;
         if (last < 0) continue;
         c.minX = std::min(c.minX, first);
         c.maxX = std::max(c.maxX, last);
@@ -100,7 +87,21 @@ const Texture2D::Coverage& Texture2D::coverage() const {
     }
     c.empty = c.maxX < 0;
     if (c.empty) c.minX = c.minY = 0;
-    coverage_ = c;
+    return c;
+}
+
+}  // namespace
+
+const Texture2D::Coverage& Texture2D::coverage() const {
+    static const Coverage unknown;
+    if (coverageVersion_ == version_) return coverage_;
+    if (coverageAsked_ != version_) {
+        coverageAsked_ = version_;
+        return unknown;
+    }
+    coverage_ = format_ == Format::ARGB32Premultiplied
+                    ? scanCoverage(argb_.data(), width_, height_, [](uint32_t t) { return t >= 0xFF000000u; })
+                    : scanCoverage(a8_.data(), width_, height_, [](uint8_t t) { return t == 255; });
     coverageVersion_ = version_;
     return coverage_;
 }
