@@ -360,7 +360,7 @@ HWY_INLINE V32 loadTexels(const uint8_t* at) {
 // Unrotated, unscaled pictures (ARGB words or A8 bytes): every pixel of the span shares the
 // fractions, and a vector's texels are consecutive in a row. Inside the clamp window they are
 // plain loads; at its edges one load from inside the window and a lane permutation repeat the
-// edge texel, which is the per-texel clamp of span.h. Needs a window at least a vector wide.
+// edge texel, which is the per-texel clamp of span.h. Needs a window wider than a vector.
 template <typename Texel>
 class RowSampler {
 public:
