@@ -9,9 +9,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/render/compositor.h"
@@ -160,7 +160,8 @@ void BM_CompositeGlyphs(benchmark::State& state) {
         c.quadSize = Size(480, 96);
         const float x = float(i % 4) * 70 + (i % 2 ? 0.5f : 0.f), y = float(i) * 23 + 20;
         c.transform = AffineTransform::translation(x, y);
-        if (state.range(0) == 1) c.transform = AffineTransform::scaling(1080.f / kW, 1080.f / kW) * c.transform;
+        if (state.range(0) == 1)
+            c.transform = AffineTransform::scaling(1080.f / kW, 1080.f / kW) * c.transform;
         c.color = {uint8_t(40 + i * 5), 30, 90, 255};
         list.add(c);
     }

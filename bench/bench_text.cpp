@@ -21,8 +21,8 @@ std::string passage() {
 void BM_LabelTypePassageByteByByte(benchmark::State& state) {
     const std::string text = passage();
     for (auto _ : state) {
-        auto label = vel::Label::createWithTTF("", "ROCCB___.ttf", 50.f, {670.f, 330.f}, vel::TextHAlignment::CENTER,
-                                               vel::TextVAlignment::CENTER);
+        auto label = vel::Label::createWithTTF("", "ROCCB___.ttf", 50.f, {670.f, 330.f},
+                                               vel::TextHAlignment::CENTER, vel::TextVAlignment::CENTER);
         label->setOverflow(vel::Label::Overflow::SHRINK);
         label->setTextColor({150, 0, 0, 255});
         label->enableOutline({255, 255, 255, 255}, 2);

@@ -40,7 +40,10 @@ void writeDefault(std::string_view line) {
 void logLine(std::string_view line) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.sink) s.sink(line); else writeDefault(line);
+    if (s.sink)
+        s.sink(line);
+    else
+        writeDefault(line);
     for (auto& [id, obs] : s.observers) obs(line);
 }
 

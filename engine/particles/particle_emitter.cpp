@@ -80,8 +80,8 @@ void ParticleEmitter::spawn(Vec2 origin) {
                     (end.a - start.a) / life};
 
     float startSize = std::max(0.f, vary(c.startSize, c.startSizeVar));
-    float endSize = c.endSize == ParticleConfig::kSameAsStart ? startSize
-                                                              : std::max(0.f, vary(c.endSize, c.endSizeVar));
+    float endSize =
+        c.endSize == ParticleConfig::kSameAsStart ? startSize : std::max(0.f, vary(c.endSize, c.endSizeVar));
     p.size = startSize;
     p.deltaSize = (endSize - startSize) / life;
 
@@ -98,7 +98,8 @@ void ParticleEmitter::spawn(Vec2 origin) {
     } else {
         p.centre = p.pos;
         p.radius = vary(c.startRadius, c.startRadiusVar);
-        float endRadius = c.endRadius == ParticleConfig::kSameAsStart ? p.radius : vary(c.endRadius, c.endRadiusVar);
+        float endRadius =
+            c.endRadius == ParticleConfig::kSameAsStart ? p.radius : vary(c.endRadius, c.endRadiusVar);
         p.deltaRadius = (endRadius - p.radius) / life;
         p.angle = angle;
         p.angularSpeed = vary(c.rotatePerSecond, c.rotatePerSecondVar) * kDegToRad;

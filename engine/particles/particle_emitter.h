@@ -11,8 +11,8 @@
 namespace vel {
 
 struct Particle {
-    Vec2 pos;       // relative to the origin it was born at
-    Vec2 origin;    // where the emitter stood at birth (space depends on the position type)
+    Vec2 pos;     // relative to the origin it was born at
+    Vec2 origin;  // where the emitter stood at birth (space depends on the position type)
     Color4F color, deltaColor;
     float size = 0.f, deltaSize = 0.f;
     float rotation = 0.f, deltaRotation = 0.f;

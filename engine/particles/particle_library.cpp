@@ -27,7 +27,8 @@ RefPtr<Texture2D> resolveTexture(std::string_view plistName, const ParticleDefin
                                  std::vector<std::string>& problems) {
     FileUtils* files = FileUtils::getInstance();
     if (!def.textureFileName.empty()) {
-        for (const std::string& candidate : {folderOf(plistName) + def.textureFileName, def.textureFileName}) {
+        for (const std::string& candidate :
+             {folderOf(plistName) + def.textureFileName, def.textureFileName}) {
             if (files->isFileExist(candidate)) return TextureCache::getInstance()->addImage(candidate);
         }
     }
@@ -61,9 +62,7 @@ void logProblems(std::string_view plistName, const std::vector<std::string>& pro
     logOnce("particles:" + std::string(plistName), line);
 }
 
-LoadedParticles fallback() {
-    return {sunPreset(kFallbackParticles), builtinGlowTexture(), true};
-}
+LoadedParticles fallback() { return {sunPreset(kFallbackParticles), builtinGlowTexture(), true}; }
 
 }  // namespace
 

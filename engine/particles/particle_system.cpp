@@ -52,7 +52,9 @@ bool ParticleSystem::init() {
     return true;
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) { texture_ = texture ? RefPtr<Texture2D>(texture) : builtinGlowTexture(); }
+void ParticleSystem::setTexture(Texture2D* texture) {
+    texture_ = texture ? RefPtr<Texture2D>(texture) : builtinGlowTexture();
+}
 
 void ParticleSystem::setTexture(std::string_view pictureName) {
     texture_ = TextureCache::getInstance()->addImage(pictureName);
@@ -60,23 +62,31 @@ void ParticleSystem::setTexture(std::string_view pictureName) {
 
 Vec2 ParticleSystem::emitterOrigin() const {
     switch (getConfig().positionType) {
-        case ParticleConfig::PositionType::Free: return getNodeToWorldTransform().apply({0.f, 0.f});
-        case ParticleConfig::PositionType::Relative: return getNodeToParentTransform().apply({0.f, 0.f});
-        case ParticleConfig::PositionType::Grouped: break;
+        case ParticleConfig::PositionType::Free:
+            return getNodeToWorldTransform().apply({0.f, 0.f});
+        case ParticleConfig::PositionType::Relative:
+            return getNodeToParentTransform().apply({0.f, 0.f});
+        case ParticleConfig::PositionType::Grouped:
+            break;
     }
     return {};
 }
 
 AffineTransform ParticleSystem::originToNode() const {
     switch (getConfig().positionType) {
-        case ParticleConfig::PositionType::Free: return getWorldToNodeTransform();
-        case ParticleConfig::PositionType::Relative: return getParentToNodeTransform();
-        case ParticleConfig::PositionType::Grouped: break;
+        case ParticleConfig::PositionType::Free:
+            return getWorldToNodeTransform();
+        case ParticleConfig::PositionType::Relative:
+            return getParentToNodeTransform();
+        case ParticleConfig::PositionType::Grouped:
+            break;
     }
     return AffineTransform::identity();
 }
 
-Vec2 ParticleSystem::particlePositionInNode(const Particle& p) const { return originToNode().apply(p.origin) + p.pos; }
+Vec2 ParticleSystem::particlePositionInNode(const Particle& p) const {
+    return originToNode().apply(p.origin) + p.pos;
+}
 
 void ParticleSystem::update(float dt) {
     emitter_.update(dt, emitterOrigin());
@@ -110,7 +120,8 @@ void ParticleSystem::draw(RenderContext& ctx, const AffineTransform& nodeToTarge
         Vec2 centre = nodeToTarget.apply(at);
         float r = p.size * reach;
         if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || centre.x + r < bounds.getMinX() ||
-            centre.x - r > bounds.getMaxX() || centre.y + r < bounds.getMinY() || centre.y - r > bounds.getMaxY())
+            centre.x - r > bounds.getMaxX() || centre.y + r < bounds.getMinY() ||
+            centre.y - r > bounds.getMaxY())
             continue;
         // The longer side of the picture spans the particle's size; the shorter keeps the shape.
         Size quad{p.size * tex.width / longest, p.size * tex.height / longest};

@@ -22,7 +22,8 @@ public:
     static RefPtr<ParticleSystem> createSun(int totalParticles = 350);
     static RefPtr<ParticleSystem> createFlower(int totalParticles = 250);
     // Any settings; a null texture uses the built-in glow.
-    static RefPtr<ParticleSystem> createWithConfig(const ParticleConfig& config, Texture2D* texture = nullptr);
+    static RefPtr<ParticleSystem> createWithConfig(const ParticleConfig& config,
+                                                   Texture2D* texture = nullptr);
 
     ParticleSystem(const ParticleConfig& config, RefPtr<Texture2D> texture);
 

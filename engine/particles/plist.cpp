@@ -11,7 +11,7 @@
 namespace vel {
 namespace {
 
-constexpr double kBig = 1e6;               // no sane setting is larger than this
+constexpr double kBig = 1e6;  // no sane setting is larger than this
 constexpr std::size_t kMaxBase64 = 16u << 20;
 constexpr std::size_t kMaxInflated = 32u << 20;
 
@@ -53,7 +53,8 @@ std::string shortNumber(double v) {
 // Reads settings out of the dictionary, noting everything it had to fix.
 class SettingsReader {
 public:
-    SettingsReader(const PlistDict& dict, std::vector<std::string>& problems) : dict_(dict), problems_(problems) {}
+    SettingsReader(const PlistDict& dict, std::vector<std::string>& problems)
+        : dict_(dict), problems_(problems) {}
 
     bool has(std::string_view key) const { return dict_.find(key) != dict_.end(); }
 
@@ -61,8 +62,10 @@ public:
         auto it = dict_.find(key);
         if (it == dict_.end()) return fallback;
         std::optional<double> v;
-        if (const double* d = std::get_if<double>(&it->second)) v = *d;
-        else v = parseNumber(std::get<std::string>(it->second));  // some tools write numbers as text
+        if (const double* d = std::get_if<double>(&it->second))
+            v = *d;
+        else
+            v = parseNumber(std::get<std::string>(it->second));  // some tools write numbers as text
         if (!v) {
             problems_.push_back(std::string(key) + " is not a number");
             return fallback;
@@ -105,10 +108,11 @@ private:
 };
 
 std::optional<BlendFactor> blendFactor(double v) {
-    static constexpr BlendFactor kKnown[] = {
-        BlendFactor::Zero,      BlendFactor::One,           BlendFactor::SrcColor, BlendFactor::OneMinusSrcColor,
-        BlendFactor::SrcAlpha,  BlendFactor::OneMinusSrcAlpha, BlendFactor::DstAlpha,
-        BlendFactor::OneMinusDstAlpha, BlendFactor::DstColor, BlendFactor::OneMinusDstColor};
+    static constexpr BlendFactor kKnown[] = {BlendFactor::Zero,     BlendFactor::One,
+                                             BlendFactor::SrcColor, BlendFactor::OneMinusSrcColor,
+                                             BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha,
+                                             BlendFactor::DstAlpha, BlendFactor::OneMinusDstAlpha,
+                                             BlendFactor::DstColor, BlendFactor::OneMinusDstColor};
     for (BlendFactor f : kKnown)
         if (v == double(uint16_t(f))) return f;
     return std::nullopt;
@@ -150,8 +154,10 @@ void readGeneral(SettingsReader& r, ParticleConfig& c) {
     c.angle = r.any("angle");
     c.angleVar = r.any("angleVariance");
     c.posVar = {std::fabs(r.any("sourcePositionVariancex")), std::fabs(r.any("sourcePositionVariancey"))};
-    if (r.has("emissionRate")) c.emissionRate = r.ranged("emissionRate", 0, 0, kBig);
-    else c.emissionRate = c.life > 0.f ? float(c.totalParticles) / c.life : 0.f;
+    if (r.has("emissionRate"))
+        c.emissionRate = r.ranged("emissionRate", 0, 0, kBig);
+    else
+        c.emissionRate = c.life > 0.f ? float(c.totalParticles) / c.life : 0.f;
 }
 
 void readMotion(SettingsReader& r, ParticleConfig& c) {
@@ -175,7 +181,8 @@ void readLook(SettingsReader& r, ParticleConfig& c) {
     c.startSize = r.ranged("startParticleSize", 10, 0, kMaxSize);
     c.startSizeVar = r.ranged("startParticleSizeVariance", 0, -kMaxSize, kMaxSize);
     double finish = r.number("finishParticleSize", -1);
-    c.endSize = finish == -1.0 ? ParticleConfig::kSameAsStart : r.clampNoted("finishParticleSize", finish, 0, kMaxSize);
+    c.endSize = finish == -1.0 ? ParticleConfig::kSameAsStart
+                               : r.clampNoted("finishParticleSize", finish, 0, kMaxSize);
     c.endSizeVar = r.ranged("finishParticleSizeVariance", 0, -kMaxSize, kMaxSize);
     c.startSpin = r.any("rotationStart");
     c.startSpinVar = r.any("rotationStartVariance");
@@ -222,7 +229,7 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text, std::str
 }
 
 bool isCompressed(const std::vector<uint8_t>& b) {
-    if (b.size() >= 2 && b[0] == 0x1F && b[1] == 0x8B) return true;                      // gzip
+    if (b.size() >= 2 && b[0] == 0x1F && b[1] == 0x8B) return true;                // gzip
     return b.size() >= 2 && (b[0] & 0x0F) == 8 && ((b[0] << 8) | b[1]) % 31 == 0;  // zlib
 }
 
@@ -271,7 +278,8 @@ std::optional<PlistDict> parsePlist(std::span<const uint8_t> bytes, std::string*
     pugi::xml_document doc;
     pugi::xml_parse_result res = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default);
     if (!res) {
-        *error = std::string("not XML (") + res.description() + " at byte " + std::to_string(res.offset) + ")";
+        *error =
+            std::string("not XML (") + res.description() + " at byte " + std::to_string(res.offset) + ")";
         return std::nullopt;
     }
     pugi::xml_node dict = doc.child("plist").child("dict");
@@ -286,7 +294,8 @@ std::optional<PlistDict> parsePlist(std::span<const uint8_t> bytes, std::string*
         pugi::xml_node value = n.next_sibling();
         while (value && value.type() != pugi::node_element) value = value.next_sibling();
         if (!value || std::string_view(value.name()) == "key") continue;  // a key without a value
-        if (auto v = readValue(value)) out.insert_or_assign(std::string(trim(n.child_value())), std::move(*v));
+        if (auto v = readValue(value))
+            out.insert_or_assign(std::string(trim(n.child_value())), std::move(*v));
         n = value;
     }
     return out;

@@ -88,7 +88,8 @@ bool applyCoverage(const DrawCommand& c, SpanParams& p, LocalArea& area) {
     if (c.kind == DrawCommand::Kind::SolidQuad || !c.texture) return true;
     const Texture2D::Coverage& cov = c.texture->coverage();
     if (!cov.known) return true;
-    if (cov.opaque && c.color.a == 255 && (p.mode == BlendMode::PremultipliedOver || p.mode == BlendMode::AlphaOver))
+    if (cov.opaque && c.color.a == 255 &&
+        (p.mode == BlendMode::PremultipliedOver || p.mode == BlendMode::AlphaOver))
         p.mode = BlendMode::Copy;
     if (!zeroKeepsTarget(p.mode)) return true;
     if (cov.empty) return false;

@@ -249,10 +249,10 @@ private:
         const hn::Repartition<uint64_t, D32> d64;
         const hn::RebindToSigned<decltype(d64)> di64;
         const hn::Half<DI> dh;
-        const V32 lo = hn::BitCast(
-            d, hn::GatherOffset(d64, texels_, hn::PromoteTo(di64, hn::LowerHalf(dh, offsets))));
-        const V32 hi = hn::BitCast(
-            d, hn::GatherOffset(d64, texels_, hn::PromoteTo(di64, hn::UpperHalf(dh, offsets))));
+        const V32 lo =
+            hn::BitCast(d, hn::GatherOffset(d64, texels_, hn::PromoteTo(di64, hn::LowerHalf(dh, offsets))));
+        const V32 hi =
+            hn::BitCast(d, hn::GatherOffset(d64, texels_, hn::PromoteTo(di64, hn::UpperHalf(dh, offsets))));
         left = hn::ConcatEven(d, hi, lo);
         right = hn::ConcatOdd(d, hi, lo);
     }

@@ -27,7 +27,9 @@
 #ifdef VEL_TEXT_ASAN
 // fontconfig loses a few bytes while parsing its own configuration files; that is not ours to fix.
 // Weak, so another module may provide the list instead.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
 
 namespace vel {
@@ -307,8 +309,10 @@ RefPtr<Font> fontFromAsset(std::string_view assetName) {
     RefPtr<Font> font;
     std::string error = "missing";
     auto bytes = FileUtils::getInstance()->getDataFromFile(assetName);
-    if (bytes && bytes->size() > kMaxFontFileBytes) error = "too large";
-    else if (bytes) font = Font::fromMemory(std::move(*bytes), std::string(assetName), &error);
+    if (bytes && bytes->size() > kMaxFontFileBytes)
+        error = "too large";
+    else if (bytes)
+        font = Font::fromMemory(std::move(*bytes), std::string(assetName), &error);
     if (!font) {
         logLine("text: font \"" + std::string(assetName) + "\" " + error + "; using the bundled font");
         font = bundledFont();

@@ -184,7 +184,8 @@ void Label::rasterize() {
     if (shadow_) {
         AlphaMask shadow = outlineWidth_ > 0 ? outline : fill;
         blurMask(shadow, shadowBlur_);
-        layers_.push_back({Layer::Role::Shadow, toTexture(shadow), at + Vec2(shadowOffset_.width, shadowOffset_.height)});
+        layers_.push_back(
+            {Layer::Role::Shadow, toTexture(shadow), at + Vec2(shadowOffset_.width, shadowOffset_.height)});
     }
     if (glow_) {
         AlphaMask glow = paintGlyphs(*font_, layout_, glowStroke, area);
@@ -202,10 +203,14 @@ const std::vector<Label::Layer>& Label::getLayers() {
 
 Color4B Label::layerColor(Layer::Role role) const {
     switch (role) {
-        case Layer::Role::Shadow: return shadowColor_;
-        case Layer::Role::Glow: return glowColor_;
-        case Layer::Role::Outline: return outlineColor_;
-        case Layer::Role::Fill: break;
+        case Layer::Role::Shadow:
+            return shadowColor_;
+        case Layer::Role::Glow:
+            return glowColor_;
+        case Layer::Role::Outline:
+            return outlineColor_;
+        case Layer::Role::Fill:
+            break;
     }
     return textColor_;
 }
@@ -216,7 +221,8 @@ void Label::draw(RenderContext& ctx, const AffineTransform& nodeToTarget) {
     const Color3B tint = getColor();
     for (const Layer& layer : layers) {
         Size quad = layer.mask->getContentSize();
-        AffineTransform toTarget = nodeToTarget * AffineTransform::translation(layer.offset.x, layer.offset.y);
+        AffineTransform toTarget =
+            nodeToTarget * AffineTransform::translation(layer.offset.x, layer.offset.y);
         if (!toTarget.applyRect({0, 0, quad.width, quad.height}).intersectsRect(ctx.targetBounds)) continue;
         Color4B c = layerColor(layer.role);
         if (layer.role == Layer::Role::Fill) c = {mul(c.r, tint.r), mul(c.g, tint.g), mul(c.b, tint.b), c.a};

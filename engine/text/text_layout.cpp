@@ -117,7 +117,10 @@ float shrinkSize(const FontMetrics& font, const LayoutRequest& r) {
     float lo = std::min(kMinShrinkFontSize, r.fontSize), hi = r.fontSize;
     for (int iter = 0; iter < 14 && hi - lo > 0.01f; ++iter) {
         float mid = 0.5f * (lo + hi);
-        if (fits(font, breakLines(font, r.text, mid, r.box.width), mid, r.box)) lo = mid; else hi = mid;
+        if (fits(font, breakLines(font, r.text, mid, r.box.width), mid, r.box))
+            lo = mid;
+        else
+            hi = mid;
     }
     return lo;
 }

@@ -42,7 +42,7 @@ struct PlacedGlyph {
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;  // spaces at line breaks and newlines are dropped
     std::vector<float> lineWidths;
-    float fontSize = 0.f;    // after shrinking
+    float fontSize = 0.f;  // after shrinking
     float lineHeight = 0.f;
     // The box where one is set, otherwise the natural size of the text.
     Size frame;

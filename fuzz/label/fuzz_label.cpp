@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Keep each run quick: long texts at big sizes only make huge but valid masks.
     std::string_view text(reinterpret_cast<const char*>(p), std::min<std::size_t>(std::size_t(end - p), 400));
 
-    vel::RefPtr<vel::Label> label = vel::Label::createWithTTF(
-        "", "ROCCB___.ttf", fontSize, {width, height}, vel::TextHAlignment(flags % 3),
-        vel::TextVAlignment((flags >> 2) % 3));
+    vel::RefPtr<vel::Label> label =
+        vel::Label::createWithTTF("", "ROCCB___.ttf", fontSize, {width, height},
+                                  vel::TextHAlignment(flags % 3), vel::TextVAlignment((flags >> 2) % 3));
     if (flags & 0x10) label->setOverflow(vel::Label::Overflow::SHRINK);
     if (flags & 0x20) label->enableOutline({255, 255, 255, 255}, flags >> 6);
     // Blurs (glow, soft shadow) cost time in proportion to the mask and add no layout paths;

@@ -11,9 +11,7 @@
 namespace game {
 namespace {
 
-void callActivity(const char* method) {
-    callHost(AppActivityClassName, method, "()V");
-}
+void callActivity(const char* method) { callHost(AppActivityClassName, method, "()V"); }
 
 void writeBool(const char* key, bool value) {
     vel::Settings* settings = vel::Settings::getInstance();
@@ -21,28 +19,20 @@ void writeBool(const char* key, bool value) {
     settings->flush();
 }
 
-bool readBool(const char* key) {
-    return vel::Settings::getInstance()->getBool(key, false);
-}
+bool readBool(const char* key) { return vel::Settings::getInstance()->getBool(key, false); }
 
 }  // namespace
 
-void BridgeClass::showBannerAd() {
-    callActivity("showBannerAd");
-}
+void BridgeClass::showBannerAd() { callActivity("showBannerAd"); }
 
 void BridgeClass::requestFullScreenAd() {
     writeBool(keys::kFullScreenAdStatus, false);
     callActivity("requestNewInterstitial");
 }
 
-void BridgeClass::showFullScreenAd() {
-    callActivity("ShowFullScreenAd");
-}
+void BridgeClass::showFullScreenAd() { callActivity("ShowFullScreenAd"); }
 
-bool BridgeClass::checkFullScreenAdStatus() {
-    return readBool(keys::kFullScreenAdStatus);
-}
+bool BridgeClass::checkFullScreenAdStatus() { return readBool(keys::kFullScreenAdStatus); }
 
 void BridgeClass::requestRewardedVideo() {
     writeBool(keys::kRewardedVideoAdStatus, false);
@@ -56,22 +46,16 @@ void BridgeClass::showRewardedVideo() {
     callActivity("ShowRewardedVideo");
 }
 
-bool BridgeClass::checkRewardedVideoAdStatus() {
-    return readBool(keys::kRewardedVideoAdStatus);
-}
+bool BridgeClass::checkRewardedVideoAdStatus() { return readBool(keys::kRewardedVideoAdStatus); }
 
-bool BridgeClass::checkRewardedVideoCompleted() {
-    return readBool(keys::kVideoCompleted);
-}
+bool BridgeClass::checkRewardedVideoCompleted() { return readBool(keys::kVideoCompleted); }
 
 void BridgeClass::saveToGallary(const std::string& fileName) {
     HostArg arg = fileName;
     callHost(AppActivityClassName, "saveToGallary", "(Ljava/lang/String;)V", {&arg, 1});
 }
 
-void BridgeClass::moreApps() {
-    callActivity("moreApps");
-}
+void BridgeClass::moreApps() { callActivity("moreApps"); }
 
 void BridgeClass::requestTrakingPermission() {}
 

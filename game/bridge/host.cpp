@@ -25,8 +25,8 @@ std::shared_ptr<Host> currentHost() {
     return hostSlot();
 }
 
-std::optional<HostResult> callHost(const char* classPath, const char* method,
-                                   const char* signature, std::span<const HostArg> args) {
+std::optional<HostResult> callHost(const char* classPath, const char* method, const char* signature,
+                                   std::span<const HostArg> args) {
     std::shared_ptr<Host> host = currentHost();
     if (!host) return std::nullopt;
     return host->callStatic(classPath, method, signature, args);
@@ -65,10 +65,14 @@ bool argsMatch(const HostSignature& sig, std::span<const HostArg> args) {
 
 HostResult zeroResult(char type) {
     switch (type) {
-        case 'Z': return false;
-        case 'I': return 0;
-        case 'F': return 0.0f;
-        default: return {};
+        case 'Z':
+            return false;
+        case 'I':
+            return 0;
+        case 'F':
+            return 0.0f;
+        default:
+            return {};
     }
 }
 

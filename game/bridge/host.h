@@ -22,8 +22,7 @@ public:
     // Calls the static method; nullopt when the class or the method cannot be found (the
     // caller then skips the call silently). A method that fails inside still counts as found.
     virtual std::optional<HostResult> callStatic(const char* classPath, const char* method,
-                                                 const char* signature,
-                                                 std::span<const HostArg> args) = 0;
+                                                 const char* signature, std::span<const HostArg> args) = 0;
 };
 
 // The process-wide host; none at start (every call is then "not found"). Safe from any thread.
@@ -31,8 +30,8 @@ void setHost(std::shared_ptr<Host> host);
 std::shared_ptr<Host> currentHost();
 
 // Calls through the current host.
-std::optional<HostResult> callHost(const char* classPath, const char* method,
-                                   const char* signature, std::span<const HostArg> args = {});
+std::optional<HostResult> callHost(const char* classPath, const char* method, const char* signature,
+                                   std::span<const HostArg> args = {});
 
 // Parameter and return types of a JNI method signature, one char per type: 'Z', 'I', 'F' or
 // 'S' for java.lang.String. Other types, or a malformed signature, give nullopt.

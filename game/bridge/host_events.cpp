@@ -12,8 +12,10 @@ namespace {
 template <typename T>
 void writeKey(const char* key, T value) {
     vel::Settings* settings = vel::Settings::getInstance();
-    if constexpr (std::is_same_v<T, bool>) settings->setBool(key, value);
-    else settings->setFloat(key, value);
+    if constexpr (std::is_same_v<T, bool>)
+        settings->setBool(key, value);
+    else
+        settings->setFloat(key, value);
     settings->flush();
 }
 
@@ -23,13 +25,9 @@ void callSetAppType(int type) {
     if (type == 1) isAmazonApp = true;
 }
 
-void callCheckFullScreenAdStatus() {
-    writeKey(keys::kFullScreenAdStatus, true);
-}
+void callCheckFullScreenAdStatus() { writeKey(keys::kFullScreenAdStatus, true); }
 
-void callCheckRewardedVideoAdStatus() {
-    writeKey(keys::kRewardedVideoAdStatus, true);
-}
+void callCheckRewardedVideoAdStatus() { writeKey(keys::kRewardedVideoAdStatus, true); }
 
 void callSetRewardedVideoCompleted(bool completed) {
     if (completed) writeKey(keys::kVideoCompleted, true);
@@ -39,8 +37,6 @@ void callSetRewardedVideoClosed(bool closed) {
     if (closed) writeKey(keys::kVideoClosed, true);
 }
 
-void callScaleMyView(float ratio) {
-    writeKey(keys::kAdScaleRatio, ratio);
-}
+void callScaleMyView(float ratio) { writeKey(keys::kAdScaleRatio, ratio); }
 
 }  // namespace game

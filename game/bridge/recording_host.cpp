@@ -3,8 +3,7 @@
 namespace game {
 
 std::optional<HostResult> RecordingHost::callStatic(const char* classPath, const char* method,
-                                                    const char* signature,
-                                                    std::span<const HostArg> args) {
+                                                    const char* signature, std::span<const HostArg> args) {
     std::optional<HostSignature> sig = parseHostSignature(signature);
     HostCall call{classPath, method, signature, {args.begin(), args.end()}};
     HostResult result;
@@ -25,12 +24,18 @@ std::optional<HostResult> RecordingHost::callStatic(const char* classPath, const
 
 void RecordingHost::setClassMissing(const std::string& classPath, bool missing) {
     std::lock_guard lock(mutex_);
-    if (missing) missingClasses_.insert(classPath); else missingClasses_.erase(classPath);
+    if (missing)
+        missingClasses_.insert(classPath);
+    else
+        missingClasses_.erase(classPath);
 }
 
 void RecordingHost::setMethodMissing(const std::string& method, bool missing) {
     std::lock_guard lock(mutex_);
-    if (missing) missingMethods_.insert(method); else missingMethods_.erase(method);
+    if (missing)
+        missingMethods_.insert(method);
+    else
+        missingMethods_.erase(method);
 }
 
 void RecordingHost::setResult(const std::string& method, HostResult result) {

@@ -21,8 +21,7 @@ struct HostCall {
 
 class RecordingHost : public Host {
 public:
-    std::optional<HostResult> callStatic(const char* classPath, const char* method,
-                                         const char* signature,
+    std::optional<HostResult> callStatic(const char* classPath, const char* method, const char* signature,
                                          std::span<const HostArg> args) override;
 
     // Every method is found unless its class or name is marked missing.

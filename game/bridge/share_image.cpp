@@ -14,7 +14,8 @@ void captureRunningScene(const std::string& path) {
     vel::Scene* scene = director->getRunningScene();
     vel::Size win = director->getWinSize();
     bool landscape = win.width > win.height;
-    vel::RefPtr<vel::RenderTexture> picture = vel::RenderTexture::create(landscape ? 1024 : 768, landscape ? 768 : 1024);
+    vel::RefPtr<vel::RenderTexture> picture =
+        vel::RenderTexture::create(landscape ? 1024 : 768, landscape ? 768 : 1024);
     if (picture) picture->setPosition(landscape ? vel::Vec2(512, 384) : vel::Vec2(384, 512));
     if (scene && picture) {
         // The picture is taken unsqueezed, whatever vertical scale the scene runs at.
@@ -27,8 +28,10 @@ void captureRunningScene(const std::string& path) {
     }
     vel::logFormat("%s", path.c_str());
     // A failed save is logged by the render texture; the host is asked to share all the same.
-    if (!scene) vel::logLine("shareImage: no running scene to capture");
-    else if (picture) picture->saveToFile(path);
+    if (!scene)
+        vel::logLine("shareImage: no running scene to capture");
+    else if (picture)
+        picture->saveToFile(path);
 }
 
 }  // namespace

@@ -9,18 +9,32 @@ namespace {
 // Decodes one UTF-8 sequence at s[i] and advances i; malformed input gives U+FFFD for one byte.
 char32_t decodeUtf8(std::string_view s, size_t& i) {
     auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80) { ++i; return lead; }
-    size_t extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
-                 : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
-    if (extra == 0 || s.size() - i <= extra) { ++i; return 0xFFFD; }
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    size_t extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                   : lead >= 0xE0 && lead <= 0xEF ? 2
+                   : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                  : 0;
+    if (extra == 0 || s.size() - i <= extra) {
+        ++i;
+        return 0xFFFD;
+    }
     char32_t cp = lead & (0x3F >> extra);
     for (size_t k = 1; k <= extra; ++k) {
         auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (c & 0x3F);
     }
     static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return 0xFFFD; }
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
     i += extra + 1;
     return cp;
 }
@@ -28,10 +42,14 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
 // What a signature parameter letter needs from a HostArg.
 jvalue toJValue(JNIEnv* env, const game::HostArg& arg) {
     jvalue v{};
-    if (auto* b = std::get_if<bool>(&arg)) v.z = *b ? JNI_TRUE : JNI_FALSE;
-    else if (auto* n = std::get_if<int>(&arg)) v.i = *n;
-    else if (auto* f = std::get_if<float>(&arg)) v.f = *f;
-    else v.l = newJavaString(env, std::get<std::string>(arg));
+    if (auto* b = std::get_if<bool>(&arg))
+        v.z = *b ? JNI_TRUE : JNI_FALSE;
+    else if (auto* n = std::get_if<int>(&arg))
+        v.i = *n;
+    else if (auto* f = std::get_if<float>(&arg))
+        v.f = *f;
+    else
+        v.l = newJavaString(env, std::get<std::string>(arg));
     return v;
 }
 
@@ -114,7 +132,8 @@ jclass JniHost::findClass(JNIEnv* env, const char* classPath) {
     env->ExceptionClear();  // NoClassDefFoundError: try the app's loader below
     if (!loader_) return nullptr;
     std::string dotted = classPath;
-    for (char& c : dotted) if (c == '/') c = '.';
+    for (char& c : dotted)
+        if (c == '/') c = '.';
     jstring name = newJavaString(env, dotted);
     jobject cls = env->CallObjectMethod(loader_, loadClass_, name);
     env->DeleteLocalRef(name);
@@ -147,10 +166,19 @@ std::optional<game::HostResult> JniHost::callStatic(const char* classPath, const
         std::vector<jvalue> values;
         for (const game::HostArg& a : args) values.push_back(toJValue(env, a));
         switch (sig->result) {
-            case 'Z': result = game::HostResult{env->CallStaticBooleanMethodA(cls, id, values.data()) == JNI_TRUE}; break;
-            case 'I': result = game::HostResult{int(env->CallStaticIntMethodA(cls, id, values.data()))}; break;
-            case 'F': result = game::HostResult{float(env->CallStaticFloatMethodA(cls, id, values.data()))}; break;
-            default: env->CallStaticVoidMethodA(cls, id, values.data()); result = game::HostResult{}; break;
+            case 'Z':
+                result = game::HostResult{env->CallStaticBooleanMethodA(cls, id, values.data()) == JNI_TRUE};
+                break;
+            case 'I':
+                result = game::HostResult{int(env->CallStaticIntMethodA(cls, id, values.data()))};
+                break;
+            case 'F':
+                result = game::HostResult{float(env->CallStaticFloatMethodA(cls, id, values.data()))};
+                break;
+            default:
+                env->CallStaticVoidMethodA(cls, id, values.data());
+                result = game::HostResult{};
+                break;
         }
         // A method that threw was found all the same; its result is the zero value.
         if (clearException(env)) result = game::zeroResult(sig->result);

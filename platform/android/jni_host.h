@@ -24,7 +24,7 @@ private:
     jclass findClass(JNIEnv* env, const char* classPath);
 
     JavaVM* vm_;
-    jobject loader_ = nullptr;      // global reference
+    jobject loader_ = nullptr;  // global reference
     jmethodID loadClass_ = nullptr;
 };
 

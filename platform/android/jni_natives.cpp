@@ -28,13 +28,9 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_6;
 }
 
-VEL_ACTIVITY_NATIVE(callSetAppType)(JNIEnv*, jobject, jint type) {
-    game::callSetAppType(type);
-}
+VEL_ACTIVITY_NATIVE(callSetAppType)(JNIEnv*, jobject, jint type) { game::callSetAppType(type); }
 
-VEL_ACTIVITY_NATIVE(callCheckFullScreenAdStatus)(JNIEnv*, jobject) {
-    game::callCheckFullScreenAdStatus();
-}
+VEL_ACTIVITY_NATIVE(callCheckFullScreenAdStatus)(JNIEnv*, jobject) { game::callCheckFullScreenAdStatus(); }
 
 VEL_ACTIVITY_NATIVE(callCheckRewardedVideoAdStatus)(JNIEnv*, jobject) {
     game::callCheckRewardedVideoAdStatus();
@@ -48,10 +44,6 @@ VEL_ACTIVITY_NATIVE(callSetRewardedVideoClosed)(JNIEnv*, jobject, jboolean close
     game::callSetRewardedVideoClosed(closed != JNI_FALSE);
 }
 
-VEL_ACTIVITY_NATIVE(callScaleMyView)(JNIEnv*, jobject, jfloat ratio) {
-    game::callScaleMyView(ratio);
-}
+VEL_ACTIVITY_NATIVE(callScaleMyView)(JNIEnv*, jobject, jfloat ratio) { game::callScaleMyView(ratio); }
 
-VEL_ACTIVITY_NATIVE(callBackOnKeyBack)(JNIEnv*, jobject) {
-    game::callBackOnKeyBack();
-}
+VEL_ACTIVITY_NATIVE(callBackOnKeyBack)(JNIEnv*, jobject) { game::callBackOnKeyBack(); }

@@ -39,8 +39,10 @@ vel::RefPtr<vel::Texture2D> shrink(const vel::Texture2D& src, int width, int hei
 
 void ContactSheet::add(const vel::Texture2D& frame, std::string label) {
     int w = kThumb, h = kThumb;
-    if (frame.width() >= frame.height()) h = std::max(1, kThumb * frame.height() / std::max(1, frame.width()));
-    else w = std::max(1, kThumb * frame.width() / frame.height());
+    if (frame.width() >= frame.height())
+        h = std::max(1, kThumb * frame.height() / std::max(1, frame.width()));
+    else
+        w = std::max(1, kThumb * frame.width() / frame.height());
     thumbs_.push_back({shrink(frame, w, h), std::move(label)});
 }
 

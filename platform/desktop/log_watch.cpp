@@ -11,8 +11,8 @@ namespace {
 
 // What the engine's bad-asset and error lines say. Matched without case.
 constexpr std::array<std::string_view, 14> kProblemWords{
-    "cannot", "could not", "missing", "unreadable", "damaged", "rejected", "refusing",
-    "unusable", "placeholder", "particles:", "error", "failed", "addchild:", "too many",
+    "cannot",   "could not",   "missing",    "unreadable", "damaged", "rejected",  "refusing",
+    "unusable", "placeholder", "particles:", "error",      "failed",  "addchild:", "too many",
 };
 
 bool containsNoCase(std::string_view hay, std::string_view needle) {

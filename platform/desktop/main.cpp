@@ -87,8 +87,10 @@ int main(int argc, char** argv) {
     int status = play(*session, o, script);
     if ((!o.tour.empty() || o.monkey) && status == 0) {
         auto problems = watch->problems();
-        for (const std::string& p : problems) std::fprintf(stderr, "velmoranth: problem in the log: %s\n", p.c_str());
-        if (!problems.empty()) status = fail(1, std::to_string(problems.size()) + " problem line(s) in the log");
+        for (const std::string& p : problems)
+            std::fprintf(stderr, "velmoranth: problem in the log: %s\n", p.c_str());
+        if (!problems.empty())
+            status = fail(1, std::to_string(problems.size()) + " problem line(s) in the log");
     }
     if (desktop::Trace* t = session->trace()) t->finish(status);
     return status;

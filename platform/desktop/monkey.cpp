@@ -19,7 +19,7 @@ constexpr const char* kQuitButton = "Exit_Popup_Yes.png";
 // Chances out of 100 for each kind of event.
 constexpr int kTapSprite = 60;  // the centre of a picture on screen: where a player aims
 constexpr int kTapAnywhere = 15;
-constexpr int kDrag = 18;       // the rest: back
+constexpr int kDrag = 18;  // the rest: back
 
 class Monkey {
 public:
@@ -27,10 +27,14 @@ public:
 
     void event() {
         int roll = pick(0, 99);
-        if (roll < kTapSprite) tapSprite();
-        else if (roll < kTapSprite + kTapAnywhere) tapPoint(randomPoint());
-        else if (roll < kTapSprite + kTapAnywhere + kDrag) drag();
-        else back();
+        if (roll < kTapSprite)
+            tapSprite();
+        else if (roll < kTapSprite + kTapAnywhere)
+            tapPoint(randomPoint());
+        else if (roll < kTapSprite + kTapAnywhere + kDrag)
+            drag();
+        else
+            back();
         s_.wait(double(pick(6, 90)) / 60.0);  // a player's pause
     }
 
@@ -101,7 +105,8 @@ int runMonkey(Session& s, int64_t events, uint32_t seed) {
     std::printf("monkey: scenes visited (%zu):", s.scenesVisited().size());
     for (const std::string& name : s.scenesVisited()) std::printf(" %s", name.c_str());
     std::printf("\n");
-    if (s.endRequests() > 0) std::printf("monkey: the game asked to end %d time(s); started it again\n", s.endRequests());
+    if (s.endRequests() > 0)
+        std::printf("monkey: the game asked to end %d time(s); started it again\n", s.endRequests());
     return s.ended() ? 1 : 0;
 }
 

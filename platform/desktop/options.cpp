@@ -29,8 +29,8 @@ std::string windowSize(Options& o, std::string_view v) {
     auto w = x == std::string_view::npos ? std::nullopt : parseInt(v.substr(0, x));
     auto h = x == std::string_view::npos ? std::nullopt : parseInt(v.substr(x + 1));
     if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide)
-        return "--window wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxWindowSide) +
-               "), got '" + std::string(v) + "'";
+        return "--window wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxWindowSide) + "), got '" +
+               std::string(v) + "'";
     o.windowWidth = int(*w);
     o.windowHeight = int(*h);
     return "";
@@ -59,7 +59,10 @@ const std::array<Flag, 15>& flags() {
         {"--start", "SCENE", "open this scene (class name) after the launch sequence",
          [](Options& o, std::string_view v) { return nonEmpty(o.start, "--start", v); }},
         {"--offline", nullptr, "the simulated host reports no connection",
-         [](Options& o, std::string_view) { o.offline = true; return std::string(); }},
+         [](Options& o, std::string_view) {
+             o.offline = true;
+             return std::string();
+         }},
         {"--ad-delay", "SECONDS", "seconds until an advertisement is ready (negative: never)",
          [](Options& o, std::string_view v) -> std::string {
              auto d = parseDouble(v);
@@ -75,7 +78,10 @@ const std::array<Flag, 15>& flags() {
              return "";
          }},
         {"--headless", nullptr, "no window and no sound device, on the virtual clock",
-         [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
+         [](Options& o, std::string_view) {
+             o.headless = true;
+             return std::string();
+         }},
         {"--script", "FILE", "play a script, then end",
          [](Options& o, std::string_view v) { return nonEmpty(o.script, "--script", v); }},
         {"--tour", "DIR", "visit every scene, writing screenshots and contact_sheet.png into DIR",
@@ -92,9 +98,15 @@ const std::array<Flag, 15>& flags() {
         {"--trace", "FILE", "write one line per event with the virtual time",
          [](Options& o, std::string_view v) { return nonEmpty(o.trace, "--trace", v); }},
         {"--help", nullptr, "show this text",
-         [](Options& o, std::string_view) { o.help = true; return std::string(); }},
+         [](Options& o, std::string_view) {
+             o.help = true;
+             return std::string();
+         }},
         {"-h", nullptr, nullptr,
-         [](Options& o, std::string_view) { o.help = true; return std::string(); }},
+         [](Options& o, std::string_view) {
+             o.help = true;
+             return std::string();
+         }},
     }};
     return table;
 }
@@ -109,8 +121,7 @@ const Flag* findFlag(std::string_view name) {
 std::string checkWritableDir(const std::string& dir, const char* flag) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec))
-        return std::string(flag) + ": cannot create folder '" + dir + "'";
+    if (!fs::is_directory(dir, ec)) return std::string(flag) + ": cannot create folder '" + dir + "'";
     // A real probe: access() says yes to root even on a read-only mount.
     fs::path probe = fs::path(dir) / (".write-probe-" + std::to_string(::getpid()));
     std::ofstream(probe).put('x');
@@ -192,8 +203,10 @@ std::string usage() {
     for (const Flag& f : flags()) {
         if (!f.help) continue;
         std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
-        if (left.size() < 22) left.resize(22, ' ');
-        else left += "  ";
+        if (left.size() < 22)
+            left.resize(22, ' ');
+        else
+            left += "  ";
         s += left + f.help + "\n";
     }
     return s;

@@ -15,7 +15,7 @@ struct Options {
     std::string assets;    // "" = the pack next to the build
     std::string writable;  // "" = the per-user folder
     std::optional<uint64_t> seed;
-    std::string start;     // scene class name opened after the launch sequence
+    std::string start;  // scene class name opened after the launch sequence
 
     // Simulated host.
     bool offline = false;

@@ -65,23 +65,37 @@ std::vector<std::string_view> tokens(std::string_view line) {
 
 size_t argCount(Args a) {
     switch (a) {
-        case Args::None: return 0;
-        case Args::Seconds: case Args::Count: case Args::Path: case Args::Host: return 1;
-        case Args::Point: return 2;
-        case Args::Drag: return 5;
+        case Args::None:
+            return 0;
+        case Args::Seconds:
+        case Args::Count:
+        case Args::Path:
+        case Args::Host:
+            return 1;
+        case Args::Point:
+            return 2;
+        case Args::Drag:
+            return 5;
     }
     return 0;
 }
 
 const char* argHelp(Args a) {
     switch (a) {
-        case Args::None: return "no arguments";
-        case Args::Seconds: return "SECONDS";
-        case Args::Count: return "a frame count N";
-        case Args::Point: return "X Y";
-        case Args::Drag: return "X1 Y1 X2 Y2 SECONDS";
-        case Args::Path: return "FILE";
-        case Args::Host: return "EVENT (online, offline, ad-ready, video-ready, video-completed, video-closed)";
+        case Args::None:
+            return "no arguments";
+        case Args::Seconds:
+            return "SECONDS";
+        case Args::Count:
+            return "a frame count N";
+        case Args::Point:
+            return "X Y";
+        case Args::Drag:
+            return "X1 Y1 X2 Y2 SECONDS";
+        case Args::Path:
+            return "FILE";
+        case Args::Host:
+            return "EVENT (online, offline, ad-ready, video-ready, video-completed, video-closed)";
     }
     return "";
 }
@@ -102,8 +116,11 @@ std::string readArgs(const Syntax& syn, const std::vector<std::string_view>& arg
     };
     std::string e;
     switch (syn.args) {
-        case Args::None: break;
-        case Args::Seconds: e = seconds(0); break;
+        case Args::None:
+            break;
+        case Args::Seconds:
+            e = seconds(0);
+            break;
         case Args::Count: {
             auto n = parseInt(args[0]);
             if (!n || *n < 0 || *n > int64_t(kMaxScriptSeconds * 60))
@@ -126,10 +143,15 @@ std::string readArgs(const Syntax& syn, const std::vector<std::string_view>& arg
             cmd.to = vel::Vec2(float(c[2]), float(c[3]));
             break;
         }
-        case Args::Path: cmd.path = std::string(args[0]); break;
+        case Args::Path:
+            cmd.path = std::string(args[0]);
+            break;
         case Args::Host: {
             for (const HostWord& h : kHostWords)
-                if (args[0] == h.word) { cmd.host = h.event; return ""; }
+                if (args[0] == h.word) {
+                    cmd.host = h.event;
+                    return "";
+                }
             return "unknown host event '" + std::string(args[0]) + "'; expected " + argHelp(Args::Host);
         }
     }
@@ -144,7 +166,8 @@ ParsedScript parseScript(std::string_view text, std::string_view name) {
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
         if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);

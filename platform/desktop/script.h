@@ -14,15 +14,28 @@ enum class HostEvent { Online, Offline, AdReady, VideoReady, VideoCompleted, Vid
 
 struct Command {
     enum class Kind {
-        Wait, Frames, Tap, Down, Move, Up, Drag, Back, Background, Foreground, Shot, Dump, Settings, Host
+        Wait,
+        Frames,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Drag,
+        Back,
+        Background,
+        Foreground,
+        Shot,
+        Dump,
+        Settings,
+        Host
     };
     Kind kind = Kind::Wait;
-    int line = 0;             // 1-based line in the script, for messages
-    double seconds = 0;       // wait, drag
-    int64_t frames = 0;       // frames
-    vel::Vec2 from;           // tap, down, move, up, drag
-    vel::Vec2 to;             // drag
-    std::string path;         // shot, dump, settings
+    int line = 0;        // 1-based line in the script, for messages
+    double seconds = 0;  // wait, drag
+    int64_t frames = 0;  // frames
+    vel::Vec2 from;      // tap, down, move, up, drag
+    vel::Vec2 to;        // drag
+    std::string path;    // shot, dump, settings
     HostEvent host = HostEvent::Online;
 };
 

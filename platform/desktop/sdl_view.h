@@ -11,9 +11,13 @@ namespace desktop {
 
 class SdlView : public vel::View {
 public:
-    static vel::RefPtr<SdlView> create(SdlWindow& window) { return vel::RefPtr<SdlView>(new SdlView(window)); }
+    static vel::RefPtr<SdlView> create(SdlWindow& window) {
+        return vel::RefPtr<SdlView>(new SdlView(window));
+    }
     vel::Size getFrameSize() const override { return {float(window_.width()), float(window_.height())}; }
-    void present(const vel::Texture2D& frame) override { window_.present(frame, cover_ ? &*cover_ : nullptr); }
+    void present(const vel::Texture2D& frame) override {
+        window_.present(frame, cover_ ? &*cover_ : nullptr);
+    }
     bool drawsEveryFrame() const override { return false; }
 
     // Set while the simulated host shows an advertisement or a video.

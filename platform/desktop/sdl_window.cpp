@@ -36,7 +36,8 @@ struct SdlWindow::Sdl {
     }
 };
 
-std::unique_ptr<SdlWindow> SdlWindow::open(std::string_view title, int width, int height, std::string& error) {
+std::unique_ptr<SdlWindow> SdlWindow::open(std::string_view title, int width, int height,
+                                           std::string& error) {
     // Touch screens send finger events; do not let SDL turn them into a second, mouse, touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -74,7 +75,9 @@ void SdlWindow::poll(std::vector<WindowEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: out.push_back({K::Quit}); break;
+            case SDL_QUIT:
+                out.push_back({K::Quit});
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown_ = true;
@@ -94,7 +97,9 @@ void SdlWindow::poll(std::vector<WindowEvent>& out) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                K k = e.type == SDL_FINGERDOWN ? K::TouchBegan : e.type == SDL_FINGERUP ? K::TouchEnded : K::TouchMoved;
+                K k = e.type == SDL_FINGERDOWN ? K::TouchBegan
+                      : e.type == SDL_FINGERUP ? K::TouchEnded
+                                               : K::TouchMoved;
                 // Finger positions are fractions of the window.
                 vel::Vec2 p(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
                 out.push_back({k, 1 + int(e.tfinger.fingerId & 0xffff), p});
@@ -107,10 +112,19 @@ void SdlWindow::poll(std::vector<WindowEvent>& out) {
             }
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
-                    case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimized_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        minimized_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focusLost_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focusLost_ = false;
+                        break;
                     case SDL_WINDOWEVENT_LEAVE:
                         // A drag that leaves the window would otherwise never end.
                         if (mouseDown_ && !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
@@ -118,11 +132,13 @@ void SdlWindow::poll(std::vector<WindowEvent>& out) {
                             out.push_back({K::TouchCancelled, 0, {}});
                         }
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 setBackground(minimized_ || focusLost_, out);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -190,9 +206,11 @@ void SdlWindow::drawCover(const CoverLook& cover) {
         s.captionW = std::max(1, textWidth(cover.caption, kCaptionPixels) + 4);
         s.captionH = int(kCaptionPixels * 1.5f);
         vel::Texture2D t(s.captionW, s.captionH);
-        std::fill_n(t.argb(), size_t(s.captionW) * size_t(s.captionH), 0xff000000u | kCoverR << 16 | kCoverG << 8 | kCoverB);
+        std::fill_n(t.argb(), size_t(s.captionW) * size_t(s.captionH),
+                    0xff000000u | kCoverR << 16 | kCoverG << 8 | kCoverB);
         drawText(t, 2, int(kCaptionPixels * 1.1f), cover.caption, kCaptionPixels, 0xf0c83c);
-        s.caption = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.captionW, s.captionH);
+        s.caption =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.captionW, s.captionH);
         if (s.caption) SDL_UpdateTexture(s.caption, nullptr, t.argb(), s.captionW * 4);
     }
     // A framed panel with the caption and a bar that fills while it plays.
@@ -204,7 +222,8 @@ void SdlWindow::drawCover(const CoverLook& cover) {
         SDL_Rect dst{(width_ - s.captionW) / 2, panel.y + ph / 4 - s.captionH / 2, s.captionW, s.captionH};
         SDL_RenderCopy(r, s.caption, nullptr, &dst);
     }
-    SDL_Rect bar{panel.x + 8, panel.y + ph * 2 / 3 - 6, int(float(pw - 16) * std::clamp(cover.progress, 0.f, 1.f)), 12};
+    SDL_Rect bar{panel.x + 8, panel.y + ph * 2 / 3 - 6,
+                 int(float(pw - 16) * std::clamp(cover.progress, 0.f, 1.f)), 12};
     SDL_RenderFillRect(r, &bar);
 }
 

@@ -21,10 +21,19 @@ struct CoverLook {
 };
 
 struct WindowEvent {
-    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, Back, Background, Foreground, Quit };
+    enum class Kind {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        Back,
+        Background,
+        Foreground,
+        Quit
+    };
     Kind kind;
-    int id = 0;        // touch id: 0 for the mouse, 1 + finger index for touch screens
-    vel::Vec2 pixel;   // window pixels, origin top left
+    int id = 0;       // touch id: 0 for the mouse, 1 + finger index for touch screens
+    vel::Vec2 pixel;  // window pixels, origin top left
 };
 
 class SdlWindow {

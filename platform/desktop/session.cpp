@@ -46,7 +46,8 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 }  // namespace
 
-std::unique_ptr<Session> Session::create(const Options& options, std::unique_ptr<Trace> trace, std::string& error) {
+std::unique_ptr<Session> Session::create(const Options& options, std::unique_ptr<Trace> trace,
+                                         std::string& error) {
     std::unique_ptr<Session> s(new Session);
     if (!s->setUp(options, std::move(trace), error) || !s->launch(error)) {
         if (s->trace_) s->trace_->discard();
@@ -75,16 +76,18 @@ bool Session::setUp(const Options& options, std::unique_ptr<Trace> trace, std::s
     if (!options.writable.empty()) files->setWritablePath(options.writable);
     if (options.seed) vel::seedRandom(*options.seed);
     if (trace_) {
-        vel::Settings::getInstance()->setWriteObserver([this](std::string_view key, const vel::SettingsValue& v) {
-            std::lock_guard lock(settingsMutex_);
-            pendingSettings_.push_back("settings " + std::string(key) + "=" + vel::settingsValueText(v));
-        });
+        vel::Settings::getInstance()->setWriteObserver(
+            [this](std::string_view key, const vel::SettingsValue& v) {
+                std::lock_guard lock(settingsMutex_);
+                pendingSettings_.push_back("settings " + std::string(key) + "=" + vel::settingsValueText(v));
+            });
     }
 
     std::shared_ptr<vel::AudioEngine> audio;
     if (options.headless) {
         window_.reset();
-        headlessView_ = vel::HeadlessView::create(vel::Size(float(options.windowWidth), float(options.windowHeight)));
+        headlessView_ =
+            vel::HeadlessView::create(vel::Size(float(options.windowWidth), float(options.windowHeight)));
         director().setView(headlessView_.get());
     } else {
         window_ = SdlWindow::open("Velmoranth", options.windowWidth, options.windowHeight, error);
@@ -109,7 +112,8 @@ bool Session::setUp(const Options& options, std::unique_ptr<Trace> trace, std::s
     config.offline = options.offline;
     if (options.adDelay) config.adDelay = *options.adDelay;
     if (auto v = parseVideoOutcome(options.video)) config.video = *v;
-    host_ = std::make_shared<SimulatedHost>(config, HostHooks{[this] { enterBackground(); }, [this] { enterForeground(); }});
+    host_ = std::make_shared<SimulatedHost>(
+        config, HostHooks{[this] { enterBackground(); }, [this] { enterForeground(); }});
     game::setHost(trace_ ? std::shared_ptr<game::Host>(std::make_shared<TracingHost>(host_, *trace_))
                          : std::shared_ptr<game::Host>(host_));
 
@@ -120,9 +124,8 @@ bool Session::setUp(const Options& options, std::unique_ptr<Trace> trace, std::s
 bool Session::launch(std::string& error) {
     // A fresh loop (no scenes, timers or pending end), which forgets its scene observer too.
     director().reset();
-    director().setSceneObserver([this](vel::Scene* scene, vel::SceneChange change) {
-        onSceneChange(scene, int(change));
-    });
+    director().setSceneObserver(
+        [this](vel::Scene* scene, vel::SceneChange change) { onSceneChange(scene, int(change)); });
     if (!startGame()) {
         error = "the game did not start";
         return false;
@@ -139,7 +142,9 @@ void Session::onSceneChange(vel::Scene* scene, int change) {
     visited_.insert(name);
     if (!trace_) return;
     auto kind = vel::SceneChange(change);
-    const char* mark = kind == vel::SceneChange::Push ? " pushed" : kind == vel::SceneChange::Pop ? " resumed" : "";
+    const char* mark = kind == vel::SceneChange::Push  ? " pushed"
+                       : kind == vel::SceneChange::Pop ? " resumed"
+                                                       : "";
     trace_->event("scene " + name + mark);
 }
 
@@ -196,8 +201,10 @@ void Session::housekeepAudio() {
         uint64_t start = stepsDone_;
         for (const auto& [id, s] : effectStarts_)
             if (id == e.id) start = s;
-        if (stepsDone_ - start >= kEffectFrames) finished.push_back(e.id);
-        else kept.emplace_back(e.id, start);
+        if (stepsDone_ - start >= kEffectFrames)
+            finished.push_back(e.id);
+        else
+            kept.emplace_back(e.id, start);
     }
     for (unsigned id : finished) recording_->markEffectEnded(id);
     effectStarts_ = std::move(kept);
@@ -221,13 +228,27 @@ void Session::pump(int maxSteps) {
         using K = WindowEvent::Kind;
         using IK = vel::InputEvent::Kind;
         switch (e.kind) {
-            case K::TouchBegan: input.pushTouch(IK::TouchBegan, e.id, e.pixel); break;
-            case K::TouchMoved: input.pushTouch(IK::TouchMoved, e.id, e.pixel); break;
-            case K::TouchEnded: input.pushTouch(IK::TouchEnded, e.id, e.pixel); break;
-            case K::TouchCancelled: input.pushTouch(IK::TouchCancelled, e.id, e.pixel); break;
-            case K::Back: queueBack(); break;
-            case K::Background: enterBackground(); break;
-            case K::Foreground: enterForeground(); break;
+            case K::TouchBegan:
+                input.pushTouch(IK::TouchBegan, e.id, e.pixel);
+                break;
+            case K::TouchMoved:
+                input.pushTouch(IK::TouchMoved, e.id, e.pixel);
+                break;
+            case K::TouchEnded:
+                input.pushTouch(IK::TouchEnded, e.id, e.pixel);
+                break;
+            case K::TouchCancelled:
+                input.pushTouch(IK::TouchCancelled, e.id, e.pixel);
+                break;
+            case K::Back:
+                queueBack();
+                break;
+            case K::Background:
+                enterBackground();
+                break;
+            case K::Foreground:
+                enterForeground();
+                break;
             case K::Quit:
                 ended_ = true;
                 endStatus_ = 0;
@@ -250,7 +271,8 @@ void Session::pump(int maxSteps) {
     sdlView_->present(director().renderFrame());
     // Wait for the next step when presenting did not: no vsync (software renderers), or a display
     // faster than 60 Hz, where a frame without a step would only repeat the last one.
-    double due = accumulator_ + seconds(Clock::duration(uint64_t(Clock::now().time_since_epoch().count()) - lastTick_));
+    double due = accumulator_ +
+                 seconds(Clock::duration(uint64_t(Clock::now().time_since_epoch().count()) - lastTick_));
     if (due < kStep) std::this_thread::sleep_for(std::chrono::duration<double>(kStep - due));
 }
 
@@ -261,7 +283,8 @@ void Session::frames(int64_t count) {
     }
     // Several steps may share one presented frame when drawing is slower than the clock.
     uint64_t target = stepsDone_ + uint64_t(std::max<int64_t>(count, 0));
-    while (stepsDone_ < target && !ended_) pump(int(std::min<uint64_t>(target - stepsDone_, kMaxStepsPerPresent)));
+    while (stepsDone_ < target && !ended_)
+        pump(int(std::min<uint64_t>(target - stepsDone_, kMaxStepsPerPresent)));
 }
 
 void Session::wait(double secs) {
@@ -269,14 +292,17 @@ void Session::wait(double secs) {
         frames(int64_t(std::llround(secs * 60.0)));
         return;
     }
-    auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secs));
+    auto until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secs));
     while (Clock::now() < until && !ended_) pump();
 }
 
 void Session::runUntilEnd() {
     while (!ended_) {
-        if (headless()) step();
-        else pump();
+        if (headless())
+            step();
+        else
+            pump();
     }
 }
 
@@ -288,7 +314,7 @@ void Session::touch(vel::InputEvent::Kind kind, vel::Vec2 design) {
     using IK = vel::InputEvent::Kind;
     if (window_ && kind != IK::TouchCancelled) {
         // Through the window's own event queue, so a script tests the mouse path too.
-        auto wk = kind == IK::TouchBegan ? WindowEvent::Kind::TouchBegan
+        auto wk = kind == IK::TouchBegan   ? WindowEvent::Kind::TouchBegan
                   : kind == IK::TouchMoved ? WindowEvent::Kind::TouchMoved
                                            : WindowEvent::Kind::TouchEnded;
         window_->pushMouse(wk, sdlView_->designToWindow(design));
@@ -319,18 +345,24 @@ void Session::drag(vel::Vec2 from, vel::Vec2 to, double secs) {
 
 // In a window, script input goes through the window's event queue like the player's.
 void Session::back() {
-    if (window_) window_->pushBackKey();
-    else queueBack();
+    if (window_)
+        window_->pushBackKey();
+    else
+        queueBack();
 }
 
 void Session::background() {
-    if (window_) window_->pushMinimized(true);
-    else enterBackground();
+    if (window_)
+        window_->pushMinimized(true);
+    else
+        enterBackground();
 }
 
 void Session::foreground() {
-    if (window_) window_->pushMinimized(false);
-    else enterForeground();
+    if (window_)
+        window_->pushMinimized(false);
+    else
+        enterForeground();
 }
 
 void Session::queueBack() {
@@ -340,31 +372,48 @@ void Session::queueBack() {
 }
 
 void Session::enterBackground() {
-    if (vel::Application* app = vel::Application::getInstance()) app->enterBackground();
-    else director().pause();
+    if (vel::Application* app = vel::Application::getInstance())
+        app->enterBackground();
+    else
+        director().pause();
 }
 
 void Session::enterForeground() {
-    if (vel::Application* app = vel::Application::getInstance()) app->enterForeground();
-    else director().resume();
+    if (vel::Application* app = vel::Application::getInstance())
+        app->enterForeground();
+    else
+        director().resume();
 }
 
 void Session::host(HostEvent event) {
     switch (event) {
-        case HostEvent::Online: host_->setOnline(true); break;
-        case HostEvent::Offline: host_->setOnline(false); break;
-        case HostEvent::AdReady: host_->reportAdReady(); break;
-        case HostEvent::VideoReady: host_->reportVideoReady(); break;
-        case HostEvent::VideoCompleted: host_->reportVideoCompleted(); break;
-        case HostEvent::VideoClosed: host_->reportVideoClosed(); break;
+        case HostEvent::Online:
+            host_->setOnline(true);
+            break;
+        case HostEvent::Offline:
+            host_->setOnline(false);
+            break;
+        case HostEvent::AdReady:
+            host_->reportAdReady();
+            break;
+        case HostEvent::VideoReady:
+            host_->reportVideoReady();
+            break;
+        case HostEvent::VideoCompleted:
+            host_->reportVideoCompleted();
+            break;
+        case HostEvent::VideoClosed:
+            host_->reportVideoClosed();
+            break;
     }
 }
 
 std::optional<CoverLook> Session::cover() const {
     auto c = host_->cover();
     if (!c) return std::nullopt;
-    return CoverLook{c->total > 0 ? float(c->shown / c->total) : 1.f,
-                     c->kind == Cover::Kind::RewardedVideo ? "Rewarded video (simulated)" : "Advertisement (simulated)"};
+    return CoverLook{c->total > 0 ? float(c->shown / c->total) : 1.f, c->kind == Cover::Kind::RewardedVideo
+                                                                          ? "Rewarded video (simulated)"
+                                                                          : "Advertisement (simulated)"};
 }
 
 // --- Output ----------------------------------------------------------------------------
@@ -375,7 +424,8 @@ bool Session::shot(const std::string& path) { return vel::saveTextureAsPng(rende
 
 bool Session::dump(const std::string& path) {
     vel::Scene* s = scene();
-    std::string text = s ? vel::testing::dumpScene(*s, time()) : "no scene t=" + std::to_string(time()) + "\n";
+    std::string text =
+        s ? vel::testing::dumpScene(*s, time()) : "no scene t=" + std::to_string(time()) + "\n";
     return vel::FileUtils::getInstance()->writeStringToFile(text, path);
 }
 

@@ -34,7 +34,8 @@ public:
     // Sets up files, seed, sound, the host and the view, then starts the game. nullptr and an
     // error line when something the flags name cannot be used.
     // trace, when given, is installed once the window and sound are up.
-    static std::unique_ptr<Session> create(const Options& options, std::unique_ptr<Trace> trace, std::string& error);
+    static std::unique_ptr<Session> create(const Options& options, std::unique_ptr<Trace> trace,
+                                           std::string& error);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -85,7 +86,7 @@ private:
     Session() = default;
     bool setUp(const Options& options, std::unique_ptr<Trace> trace, std::string& error);
     bool launch(std::string& error);
-    void step();            // one engine step, pacing and presenting in a window
+    void step();                        // one engine step, pacing and presenting in a window
     void pump(int maxSteps = 1 << 30);  // window: events, due steps (at most maxSteps), one presented frame
     void afterStep();
     void traceSettings();

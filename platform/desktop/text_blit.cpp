@@ -12,7 +12,8 @@ int textWidth(std::string_view text, float pixels) {
     return int(w + 0.5f);
 }
 
-void drawText(vel::Texture2D& target, int x, int baseline, std::string_view text, float pixels, uint32_t rgb) {
+void drawText(vel::Texture2D& target, int x, int baseline, std::string_view text, float pixels,
+              uint32_t rgb) {
     vel::RefPtr<vel::Font> font = vel::bundledFont();
     if (!font) return;
     float pen = float(x);

@@ -16,15 +16,15 @@ namespace {
 
 // How the tour gets from one stop to the next.
 enum class Act {
-    None,        // just wait for the scene
-    Tap,         // tap the centre of the picture named `target`
-    TapRight,    // the same, the rightmost of those on screen (of two arrows, the next one)
-    Back,        // the back key
-    LevelPick,   // on the level screen: next arrow `count` times, then the preview
+    None,       // just wait for the scene
+    Tap,        // tap the centre of the picture named `target`
+    TapRight,   // the same, the rightmost of those on screen (of two arrows, the next one)
+    Back,       // the back key
+    LevelPick,  // on the level screen: next arrow `count` times, then the preview
 };
 
 struct Stop {
-    const char* shot;    // screenshot name; nullptr: none
+    const char* shot;  // screenshot name; nullptr: none
     Act act;
     const char* target;  // picture for Tap
     int count;           // LevelPick: activity number 1..8
@@ -33,7 +33,7 @@ struct Stop {
 };
 
 // The activities in level screen order.
-constexpr const char* kActivities[] = {"hairSalon",   "SpaView",  "MakeupView", "DressupView",
+constexpr const char* kActivities[] = {"hairSalon",   "SpaView",   "MakeupView", "DressupView",
                                        "WeddingView", "BukeyView", "Photoshoot", "CarDecoration"};
 
 std::vector<Stop> tourStops() {
@@ -90,8 +90,12 @@ bool tapPicture(Session& s, const char* picture, bool rightmost) {
 
 bool act(Session& s, const Stop& stop, std::string& why) {
     switch (stop.act) {
-        case Act::None: return true;
-        case Act::Back: s.back(); s.frames(1); return true;
+        case Act::None:
+            return true;
+        case Act::Back:
+            s.back();
+            s.frames(1);
+            return true;
         case Act::Tap:
         case Act::TapRight:
             if (tapPicture(s, stop.target, stop.act == Act::TapRight)) return true;
@@ -127,8 +131,8 @@ int runTour(Session& s, const std::string& dir) {
             return 1;
         }
         if (!waitForScene(s, st.scene, kStopTimeout)) {
-            std::fprintf(stderr, "tour: %s did not come up within %.0f s (still on %s)\n", st.scene, kStopTimeout,
-                         s.sceneName().c_str());
+            std::fprintf(stderr, "tour: %s did not come up within %.0f s (still on %s)\n", st.scene,
+                         kStopTimeout, s.sceneName().c_str());
             return 1;
         }
         s.wait(st.settle);

@@ -55,10 +55,18 @@ std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     char buf[8];
@@ -111,9 +119,11 @@ void TracingAudioEngine::setMusicVolume(float volume) {
     trace_.event("volume music=" + number(volume));
     inner_->setMusicVolume(volume);
 }
-unsigned TracingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+unsigned TracingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                        float gain) {
     unsigned id = inner_->playEffect(file, loop, pitch, pan, gain);
-    trace_.event("sound play file=" + quoted(file) + " id=" + std::to_string(id) + " loop=" + (loop ? "1" : "0"));
+    trace_.event("sound play file=" + quoted(file) + " id=" + std::to_string(id) +
+                 " loop=" + (loop ? "1" : "0"));
     return id;
 }
 void TracingAudioEngine::stopEffect(unsigned id) {

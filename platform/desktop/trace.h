@@ -35,7 +35,8 @@ public:
     void discard();
 
 private:
-    Trace(std::FILE* file, std::string path, Clock clock) : file_(file), path_(std::move(path)), clock_(std::move(clock)) {}
+    Trace(std::FILE* file, std::string path, Clock clock)
+        : file_(file), path_(std::move(path)), clock_(std::move(clock)) {}
 
     std::mutex mutex_;
     std::FILE* file_;
@@ -54,7 +55,8 @@ std::string quoted(std::string_view text);
 class TracingHost : public game::Host {
 public:
     TracingHost(std::shared_ptr<game::Host> inner, Trace& trace) : inner_(std::move(inner)), trace_(trace) {}
-    std::optional<game::HostResult> callStatic(const char* classPath, const char* method, const char* signature,
+    std::optional<game::HostResult> callStatic(const char* classPath, const char* method,
+                                               const char* signature,
                                                std::span<const game::HostArg> args) override;
 
 private:
@@ -65,7 +67,8 @@ private:
 // Sound that reports music, effects and volumes to the trace and forwards to the real engine.
 class TracingAudioEngine : public vel::AudioEngine {
 public:
-    TracingAudioEngine(std::shared_ptr<vel::AudioEngine> inner, Trace& trace) : inner_(std::move(inner)), trace_(trace) {}
+    TracingAudioEngine(std::shared_ptr<vel::AudioEngine> inner, Trace& trace)
+        : inner_(std::move(inner)), trace_(trace) {}
 
     void playMusic(const std::string& file, bool loop) override;
     void pauseMusic() override;

@@ -19,7 +19,8 @@
 
 #define VEL_PROBE_CAT2(a, b) a##b
 #define VEL_PROBE_CAT(a, b) VEL_PROBE_CAT2(a, b)
-#define VEL_PROBE(ret, name) extern "C" JNIEXPORT ret JNICALL VEL_PROBE_CAT(VEL_JNI_PROBE, VEL_PROBE_CAT(_, name))
+#define VEL_PROBE(ret, name) \
+    extern "C" JNIEXPORT ret JNICALL VEL_PROBE_CAT(VEL_JNI_PROBE, VEL_PROBE_CAT(_, name))
 
 namespace {
 
@@ -75,9 +76,7 @@ bool run(const std::string& name) {
 
 // The JVM looks JNI_OnLoad up through this library's handle, which would also find the game
 // library's and run its start hook a second time.
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
-    return JNI_VERSION_1_6;
-}
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) { return JNI_VERSION_1_6; }
 
 VEL_PROBE(void, init)(JNIEnv* env, jclass, jstring dir) {
     vel::FileUtils::getInstance()->setWritablePath(text(env, dir));
@@ -90,9 +89,7 @@ VEL_PROBE(void, init)(JNIEnv* env, jclass, jstring dir) {
     });
 }
 
-VEL_PROBE(void, call)(JNIEnv* env, jclass, jstring operation) {
-    run(text(env, operation));
-}
+VEL_PROBE(void, call)(JNIEnv* env, jclass, jstring operation) { run(text(env, operation)); }
 
 VEL_PROBE(jint, callRepeatedly)(JNIEnv* env, jclass, jstring operation, jint times, jboolean nativeThread) {
     std::string name = text(env, operation);
@@ -100,7 +97,10 @@ VEL_PROBE(jint, callRepeatedly)(JNIEnv* env, jclass, jstring operation, jint tim
     auto loop = [&] {
         for (int i = 0; i < times; ++i) yes += run(name);
     };
-    if (nativeThread) std::thread(loop).join(); else loop();
+    if (nativeThread)
+        std::thread(loop).join();
+    else
+        loop();
     return yes;
 }
 
@@ -115,8 +115,10 @@ VEL_PROBE(jboolean, check)(JNIEnv* env, jclass, jstring query) {
 }
 
 VEL_PROBE(jboolean, hostCall)(JNIEnv* env, jclass, jstring classPath, jstring method, jstring signature) {
-    return game::callHost(text(env, classPath).c_str(), text(env, method).c_str(), text(env, signature).c_str())
-               ? JNI_TRUE : JNI_FALSE;
+    return game::callHost(text(env, classPath).c_str(), text(env, method).c_str(),
+                          text(env, signature).c_str())
+               ? JNI_TRUE
+               : JNI_FALSE;
 }
 
 VEL_PROBE(void, setActivityClass)(JNIEnv* env, jclass, jstring classPath) {
@@ -133,7 +135,8 @@ VEL_PROBE(jstring, activityClass)(JNIEnv* env, jclass) {
 }
 
 VEL_PROBE(jboolean, getBool)(JNIEnv* env, jclass, jstring key, jboolean fallback) {
-    return vel::Settings::getInstance()->getBool(text(env, key), fallback != JNI_FALSE) ? JNI_TRUE : JNI_FALSE;
+    return vel::Settings::getInstance()->getBool(text(env, key), fallback != JNI_FALSE) ? JNI_TRUE
+                                                                                        : JNI_FALSE;
 }
 
 VEL_PROBE(jfloat, getFloat)(JNIEnv* env, jclass, jstring key, jfloat fallback) {
@@ -146,9 +149,7 @@ VEL_PROBE(void, setBool)(JNIEnv* env, jclass, jstring key, jboolean value) {
     s->flush();
 }
 
-VEL_PROBE(jboolean, isAmazonApp)(JNIEnv*, jclass) {
-    return game::isAmazonApp ? JNI_TRUE : JNI_FALSE;
-}
+VEL_PROBE(jboolean, isAmazonApp)(JNIEnv*, jclass) { return game::isAmazonApp ? JNI_TRUE : JNI_FALSE; }
 
 VEL_PROBE(void, runFrames)(JNIEnv*, jclass, jint frames) {
     for (int i = 0; i < frames; ++i) vel::Director::getInstance()->mainLoop();
@@ -156,15 +157,13 @@ VEL_PROBE(void, runFrames)(JNIEnv*, jclass, jint frames) {
 
 VEL_PROBE(jstring, endReport)(JNIEnv* env, jclass) {
     std::lock_guard lock(endRecord.mutex);
-    std::string report = !endRecord.status ? "none"
-        : std::to_string(*endRecord.status) + (endRecord.onEngineThread ? " on engine thread" : " on other thread");
+    std::string report = !endRecord.status
+                             ? "none"
+                             : std::to_string(*endRecord.status) +
+                                   (endRecord.onEngineThread ? " on engine thread" : " on other thread");
     return env->NewStringUTF(report.c_str());
 }
 
-VEL_PROBE(jboolean, appStarted)(JNIEnv*, jclass) {
-    return game::startedApp() ? JNI_TRUE : JNI_FALSE;
-}
+VEL_PROBE(jboolean, appStarted)(JNIEnv*, jclass) { return game::startedApp() ? JNI_TRUE : JNI_FALSE; }
 
-VEL_PROBE(void, useRealProcessEnd)(JNIEnv*, jclass) {
-    vel::setProcessEndHook({});
-}
+VEL_PROBE(void, useRealProcessEnd)(JNIEnv*, jclass) { vel::setProcessEndHook({}); }

@@ -17,7 +17,9 @@ TEST(LogWatch, TellsAssetProblemsAndErrorsFromTheGamesOwnLines) {
         {"sound unreadable: music.mp3: Unrecognized audio format", true},
         {"particles: FollowParticle.plist: maxParticles is not a number", true},
         {"text: font \"ROCCB___.ttf\" is damaged; using the bundled font", true},
-        {"settings file /w/settings.txt is damaged (truncated); set aside as /w/settings.txt.bad, using defaults", true},
+        {"settings file /w/settings.txt is damaged (truncated); set aside as /w/settings.txt.bad, using "
+         "defaults",
+         true},
         {"file name rejected (outside the asset folder): ../x.png", true},
         {"host: could not copy /w/saveImage.png to /w/gallery/saveImage.png", true},
         {"addChild: node (tag 3) already has a parent; not added again", true},

@@ -102,8 +102,11 @@ TEST_F(OptionPaths, NamesTheBadPathAndCreatesNothingOnError) {
         {{.script = (root / "missing.txt").string()},
          "--script: cannot read '" + (root / "missing.txt").string() + "'"},
         {{.script = (root / "pack").string()}, "--script: cannot read '" + (root / "pack").string() + "'"},
-        {{.trace = (root / "no" / "t.txt").string()}, "--trace: no such folder '" + (root / "no").string() + "'"},
-        {{.writable = (root / "w").string(), .script = (root / "missing.txt").string(), .tour = (root / "t").string()},
+        {{.trace = (root / "no" / "t.txt").string()},
+         "--trace: no such folder '" + (root / "no").string() + "'"},
+        {{.writable = (root / "w").string(),
+          .script = (root / "missing.txt").string(),
+          .tour = (root / "t").string()},
          "--script: cannot read '" + (root / "missing.txt").string() + "'"},
     };
     for (const auto& c : cases) {
@@ -118,8 +121,10 @@ TEST_F(OptionPaths, NamesTheBadPathAndCreatesNothingOnError) {
 }
 
 TEST_F(OptionPaths, AcceptsGoodPathsAndMakesTheFolders) {
-    Options o{.assets = (root / "pack").string(), .writable = (root / "w" / "deep").string(),
-              .script = (root / "file.txt").string(), .trace = (root / "trace.txt").string()};
+    Options o{.assets = (root / "pack").string(),
+              .writable = (root / "w" / "deep").string(),
+              .script = (root / "file.txt").string(),
+              .trace = (root / "trace.txt").string()};
     EXPECT_EQ(checkInputs(o), "");
     EXPECT_EQ(makeFolders(o), "");
     EXPECT_TRUE(fs::is_directory(root / "w" / "deep"));

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(VEL_BINARY_DIR) / "test_tmp" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = fs::path(VEL_BINARY_DIR) / "test_tmp" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -54,12 +55,15 @@ TEST_F(Program, BadInputGivesOneErrorLineStatusTwoAndWritesNothing) {
     } cases[] = {
         {{"--frobnicate"}, "velmoranth: unknown flag '--frobnicate' (see --help)"},
         {{"--window", "wide"}, "velmoranth: --window wants WIDTHxHEIGHT in pixels (1 to 8192), got 'wide'"},
-        {{"--assets", path("nope"), "--headless", "--script", good}, "velmoranth: --assets: no such folder '" + path("nope") + "'"},
+        {{"--assets", path("nope"), "--headless", "--script", good},
+         "velmoranth: --assets: no such folder '" + path("nope") + "'"},
         {{"--writable", file + "/w", "--headless", "--script", good},
          "velmoranth: --writable: cannot create folder '" + file + "/w'"},
         {{"--headless", "--script", bad}, "velmoranth: " + bad + ":3: tap takes X Y, got 1 argument"},
-        {{"--headless", "--script", path("missing.txt")}, "velmoranth: --script: cannot read '" + path("missing.txt") + "'"},
-        {{"--headless"}, "velmoranth: --headless needs --script, --tour or --monkey (there is no one to play)"},
+        {{"--headless", "--script", path("missing.txt")},
+         "velmoranth: --script: cannot read '" + path("missing.txt") + "'"},
+        {{"--headless"},
+         "velmoranth: --headless needs --script, --tour or --monkey (there is no one to play)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -77,7 +81,8 @@ TEST_F(Program, BadInputGivesOneErrorLineStatusTwoAndWritesNothing) {
     }
     ProgramRun unknownScene = runProgram(headless({"--start", "Nowhere", "--script", good}));
     EXPECT_EQ(unknownScene.status, 2);
-    EXPECT_NE(unknownScene.err.find("--start: unknown scene 'Nowhere'; known: LoadingScreen"), std::string::npos)
+    EXPECT_NE(unknownScene.err.find("--start: unknown scene 'Nowhere'; known: LoadingScreen"),
+              std::string::npos)
         << unknownScene.err;
     EXPECT_FALSE(fs::exists(root / "w"));
 }
@@ -86,15 +91,24 @@ TEST_F(Program, HeadlessScriptWritesShotDumpSettingsAndTrace) {
     const std::string script = write("s.txt",
                                      "# the launch loading screen, then the title screen\n"
                                      "wait 1\n"
-                                     "dump " + path("loading.txt") + "\n"
-                                     "wait 5\n"
-                                     "shot " + path("main.png") + "\n"
-                                     "dump " + path("main.txt") + "\n"
-                                     "settings " + path("keys.txt") + "\n"
-                                     "host offline\n"
-                                     "back\n"
-                                     "wait 0.5\n"
-                                     "dump " + path("popup.txt") + "\n");
+                                     "dump " +
+                                         path("loading.txt") +
+                                         "\n"
+                                         "wait 5\n"
+                                         "shot " +
+                                         path("main.png") +
+                                         "\n"
+                                         "dump " +
+                                         path("main.txt") +
+                                         "\n"
+                                         "settings " +
+                                         path("keys.txt") +
+                                         "\n"
+                                         "host offline\n"
+                                         "back\n"
+                                         "wait 0.5\n"
+                                         "dump " +
+                                         path("popup.txt") + "\n");
     ProgramRun run = runProgram(headless({"--script", script, "--trace", path("trace.txt")}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(problems(run).empty()) << run.err;
@@ -105,7 +119,8 @@ TEST_F(Program, HeadlessScriptWritesShotDumpSettingsAndTrace) {
     EXPECT_EQ(frame->width(), 768);
     EXPECT_EQ(frame->height(), 1024);
     const uint32_t* px = frame->argb();
-    EXPECT_TRUE(std::any_of(px, px + 768 * 1024, [&](uint32_t p) { return p != px[0]; })) << "the frame is blank";
+    EXPECT_TRUE(std::any_of(px, px + 768 * 1024, [&](uint32_t p) { return p != px[0]; }))
+        << "the frame is blank";
 
     EXPECT_NE(readFile(path("loading.txt")).find("type=Label text=\"Resources are\" tag=-1 pos=(384,316)"),
               std::string::npos)
@@ -126,12 +141,13 @@ TEST_F(Program, HeadlessScriptWritesShotDumpSettingsAndTrace) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), "videoMakeup_5=0"), keys.end());
 
     std::string trace = readFile(path("trace.txt"));
-    for (const char* expected : {"t=0.000 log \"device is ipad or tab\"\n", "t=0.000 scene LoadingScreen\n",
-                                 "t=0.000 music play file=\"music.mp3\" loop=1\n",
-                                 "t=0.000 settings AdScaleRatio=1\n", " scene MainScreen\n",
-                                 " host org/velmoranth/app/AppActivity showBannerAd ()V found\n"})
+    for (const char* expected :
+         {"t=0.000 log \"device is ipad or tab\"\n", "t=0.000 scene LoadingScreen\n",
+          "t=0.000 music play file=\"music.mp3\" loop=1\n", "t=0.000 settings AdScaleRatio=1\n",
+          " scene MainScreen\n", " host org/velmoranth/app/AppActivity showBannerAd ()V found\n"})
         EXPECT_NE(trace.find(expected), std::string::npos) << expected;
-    EXPECT_TRUE(trace.ends_with("exit status=0\n")) << trace.substr(trace.size() > 200 ? trace.size() - 200 : 0);
+    EXPECT_TRUE(trace.ends_with("exit status=0\n"))
+        << trace.substr(trace.size() > 200 ? trace.size() - 200 : 0);
 }
 
 TEST_F(Program, TraceShowsLaunchWritesThatKeepAStoredValue) {
@@ -150,14 +166,16 @@ TEST_F(Program, ScriptOutputThatCannotBeWrittenNamesTheLine) {
     const std::string script = write("s.txt", "frames 2\nshot " + path("no/such/dir/x.png") + "\n");
     ProgramRun run = runProgram(headless({"--script", script}));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(script + ":2: shot: cannot write '" + path("no/such/dir/x.png") + "'"), std::string::npos)
+    EXPECT_NE(run.err.find(script + ":2: shot: cannot write '" + path("no/such/dir/x.png") + "'"),
+              std::string::npos)
         << run.err;
 }
 
-const char* const kTourShots[] = {"LoadingScreen", "MainScreen", "ExitPopup", "LoadingScreen_ad", "LevelScreen",
-                                  "hairSalon", "SpaView", "MakeupView", "DressupView", "WeddingView",
-                                  "BukeyView", "Photoshoot", "CarDecoration", "LoadingVideo",
-                                  "CarDecoration_decorated", "CarView"};
+const char* const kTourShots[] = {
+    "LoadingScreen", "MainScreen", "ExitPopup",     "LoadingScreen_ad", "LevelScreen",
+    "hairSalon",     "SpaView",    "MakeupView",    "DressupView",      "WeddingView",
+    "BukeyView",     "Photoshoot", "CarDecoration", "LoadingVideo",     "CarDecoration_decorated",
+    "CarView"};
 
 TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
     // Online: the car's locked decorations are unlocked by watching rewarded videos.
@@ -182,7 +200,8 @@ TEST_F(Program, TourFailsWhenThePackLacksAPicture) {
     // The pack without one picture the level screen needs.
     fs::create_directories(root / "pack");
     for (const auto& e : fs::directory_iterator(VEL_TEST_ASSETS))
-        if (e.path().filename() != "LS_Next.png") fs::create_symlink(e.path(), root / "pack" / e.path().filename());
+        if (e.path().filename() != "LS_Next.png")
+            fs::create_symlink(e.path(), root / "pack" / e.path().filename());
     ProgramRun run = runProgram({"--headless", "--offline", "--assets", path("pack"), "--writable", path("w"),
                                  "--tour", path("tour")});
     EXPECT_EQ(run.status, 1);

@@ -20,12 +20,14 @@ namespace fs = std::filesystem;
 
 std::string programPath() { return std::string(VEL_BINARY_DIR) + "/platform/desktop/velmoranth"; }
 
-int startProgram(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 const std::string& outFile, const std::string& errFile) {
+int startProgram(const std::string& path, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, const std::string& outFile,
+                 const std::string& errFile) {
     // The given entries replace inherited ones of the same name (getenv finds the first).
     auto overridden = [&](std::string_view entry) {
         for (const std::string& mine : env)
-            if (entry.substr(0, entry.find('=') + 1) == std::string_view(mine).substr(0, mine.find('=') + 1)) return true;
+            if (entry.substr(0, entry.find('=') + 1) == std::string_view(mine).substr(0, mine.find('=') + 1))
+                return true;
         return false;
     };
     std::vector<std::string> envStore;

@@ -21,8 +21,8 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<st
                       double timeoutSeconds = 120);
 
 // Starts it without waiting; wait with waitProgram.
-int startProgram(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 const std::string& outFile, const std::string& errFile);
+int startProgram(const std::string& path, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, const std::string& outFile, const std::string& errFile);
 int waitProgram(int pid, double timeoutSeconds);
 
 std::string readFile(const std::string& path);

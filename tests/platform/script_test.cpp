@@ -82,8 +82,12 @@ TEST(ScriptParser, RejectsBadLinesNamingFileAndLine) {
         {"back now", "s:1: back takes no arguments, got 1 argument"},
         {"shot", "s:1: shot takes FILE, got 0 arguments"},
         {"shot a b", "s:1: shot takes FILE, got 2 arguments"},
-        {"host", "s:1: host takes EVENT (online, offline, ad-ready, video-ready, video-completed, video-closed), got 0 arguments"},
-        {"host ready", "s:1: host: unknown host event 'ready'; expected EVENT (online, offline, ad-ready, video-ready, video-completed, video-closed)"},
+        {"host",
+         "s:1: host takes EVENT (online, offline, ad-ready, video-ready, video-completed, video-closed), got "
+         "0 arguments"},
+        {"host ready",
+         "s:1: host: unknown host event 'ready'; expected EVENT (online, offline, ad-ready, video-ready, "
+         "video-completed, video-closed)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

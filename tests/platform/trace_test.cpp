@@ -29,7 +29,8 @@ TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
     fs::path file = dir / "trace.txt";
     std::atomic<double> now{0.0};
     std::string error;
-    auto trace = Trace::open(file.string(), [&] { return now.load(); }, error);
+    auto trace = Trace::open(
+        file.string(), [&] { return now.load(); }, error);
     ASSERT_TRUE(trace) << error;
 
     int alerts = 0;
@@ -56,8 +57,8 @@ TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
 
     EXPECT_EQ(alerts, 1) << "the previous alert backend still runs";
     EXPECT_EQ(recording->callsOf(vel::AudioCall::Op::StopEffect).size(), 1u) << "calls reach the real engine";
-    const std::string sound = "t=10.500 sound play file=\"Sparkle_5.mp3\" id=" + std::to_string(id) + " loop=1\n" +
-                              "t=10.500 sound stop id=" + std::to_string(id) + "\n";
+    const std::string sound = "t=10.500 sound play file=\"Sparkle_5.mp3\" id=" + std::to_string(id) +
+                              " loop=1\n" + "t=10.500 sound stop id=" + std::to_string(id) + "\n";
     EXPECT_EQ(readFile(file),
               "t=3.017 log \"device is ipad or tab\"\n"
               "t=3.017 host org/x/AppActivity showBannerAd ()V found\n"
@@ -76,7 +77,8 @@ TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
 
 TEST(Trace, ReportsAFileThatCannotBeMade) {
     std::string error;
-    auto trace = Trace::open((fs::path(VEL_BINARY_DIR) / "no-such-dir" / "t.txt").string(), [] { return 0.0; }, error);
+    auto trace =
+        Trace::open((fs::path(VEL_BINARY_DIR) / "no-such-dir" / "t.txt").string(), [] { return 0.0; }, error);
     EXPECT_FALSE(trace);
     EXPECT_NE(error.find("--trace: cannot write"), std::string::npos) << error;
 }

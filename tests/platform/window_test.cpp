@@ -1,8 +1,7 @@
 // The real window: the program under Xvfb for a few seconds, a scripted tap through the window's
 // mouse path, a screenshot, and the pixels the X server actually shows.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,8 +33,8 @@ public:
         if (pipe(fds) != 0) return;
         std::string screen = std::to_string(kScreen) + "x" + std::to_string(kScreen) + "x24";
         std::string dir = fbdir.string();
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-fbdir", dir.c_str(),
-                              "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb",   "-displayfd", "3",         "-screen", "0",    screen.c_str(),
+                              "-fbdir", dir.c_str(),  "-nolisten", "tcp",     nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
@@ -116,18 +115,23 @@ TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
     std::string shot = (root / "shot.png").string(), dump = (root / "dump.txt").string();
     std::ofstream(root / "s.txt") << "wait 0.5\ntap 706 250\nwait 1\nshot " << shot << "\ndump " << dump
                                   << "\nwait 2\n";
-    std::vector<std::string> args = {"--window", std::to_string(kWinW) + "x" + std::to_string(kWinH), "--start",
-                                     "LevelScreen", "--assets", VEL_TEST_ASSETS, "--writable", (root / "w").string(),
-                                     "--script", (root / "s.txt").string()};
+    std::vector<std::string> args = {"--window",   std::to_string(kWinW) + "x" + std::to_string(kWinH),
+                                     "--start",    "LevelScreen",
+                                     "--assets",   VEL_TEST_ASSETS,
+                                     "--writable", (root / "w").string(),
+                                     "--script",   (root / "s.txt").string()};
     // No sound card here; SDL's own libraries keep a few allocations to the end, which the leak
     // checker would report as ours (the headless tests check our leaks).
-    std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
-    int pid = startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+    std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    int pid =
+        startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
     ASSERT_GT(pid, 0);
 
     // While the window is still up after the dump, read what the X server shows.
     std::string screen;
-    for (int i = 0; i < 1000 && !fs::exists(dump); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !fs::exists(dump); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     screen = readFile((root / "fb" / "Xvfb_screen0").string());
 
@@ -141,7 +145,8 @@ TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
     ASSERT_TRUE(frame);
     const uint32_t* px = frame->argb();
     size_t n = size_t(frame->width()) * size_t(frame->height());
-    EXPECT_GT(std::count_if(px, px + n, [&](uint32_t p) { return p != px[0]; }), long(n / 4)) << "blank screenshot";
+    EXPECT_GT(std::count_if(px, px + n, [&](uint32_t p) { return p != px[0]; }), long(n / 4))
+        << "blank screenshot";
 
     // The window sits in the middle of the screen and shows the frame, stretched.
     auto inside = xwdMean(screen, (kScreen - kWinW) / 2, (kScreen - kWinH) / 2, kWinW, kWinH);

@@ -76,13 +76,12 @@ void CarDecoration::useTool(int kind) {
     panel_.items()[std::size_t(kind - 1)]->runAction(wiggle().get());
     // Applied once the wiggle is over, as the trails reach the car. The wait runs on the
     // decoration, not the tool, so a page turn that stops the wiggle cannot lose the tap.
-    car_.decoration(kind)->runAction(vel::Sequence::create({
-                                                               vel::DelayTime::create(kWiggleSeconds),
-                                                               vel::CallFunc::create([this, kind] {
-                                                                   applyDecoration(kind);
-                                                               }),
-                                                           })
-                                         .get());
+    car_.decoration(kind)->runAction(
+        vel::Sequence::create({
+                                  vel::DelayTime::create(kWiggleSeconds),
+                                  vel::CallFunc::create([this, kind] { applyDecoration(kind); }),
+                              })
+            .get());
 }
 
 void CarDecoration::applyDecoration(int kind) {

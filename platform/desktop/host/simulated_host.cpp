@@ -20,9 +20,14 @@ struct ActivityMethod {
     std::string_view signature;
 };
 constexpr ActivityMethod kActivityMethods[] = {
-    {"showBannerAd", "()V"},      {"requestNewInterstitial", "()V"},  {"ShowFullScreenAd", "()V"},
-    {"requestNewRewardedVideo", "()V"}, {"ShowRewardedVideo", "()V"}, {"openShare", "()V"},
-    {"saveToGallary", "(Ljava/lang/String;)V"}, {"moreApps", "()V"},
+    {"showBannerAd", "()V"},
+    {"requestNewInterstitial", "()V"},
+    {"ShowFullScreenAd", "()V"},
+    {"requestNewRewardedVideo", "()V"},
+    {"ShowRewardedVideo", "()V"},
+    {"openShare", "()V"},
+    {"saveToGallary", "(Ljava/lang/String;)V"},
+    {"moreApps", "()V"},
 };
 
 bool isActivityMethod(std::string_view name, std::string_view signature) {
@@ -74,7 +79,8 @@ void SimulatedHost::activityCall(std::string_view method, std::span<const game::
     } else if (method == "requestNewRewardedVideo") {
         request(video_, config_.video != VideoOutcome::Unavailable);
     } else if (method == "ShowRewardedVideo") {
-        double seconds = config_.video == VideoOutcome::Closed ? config_.coverSeconds / 2 : config_.coverSeconds;
+        double seconds =
+            config_.video == VideoOutcome::Closed ? config_.coverSeconds / 2 : config_.coverSeconds;
         show(video_, Cover::Kind::RewardedVideo, seconds);
     } else if (method == "openShare") {
         copyIntoFolder("imageNameToSave.png", "shared");
@@ -114,7 +120,10 @@ void SimulatedHost::update(double seconds) {
         if (!slot->loading) continue;
         slot->wait -= seconds;
         if (slot->wait > kTimeEpsilon) continue;
-        if (slot == &interstitial_) reportAdReady(); else reportVideoReady();
+        if (slot == &interstitial_)
+            reportAdReady();
+        else
+            reportVideoReady();
     }
 }
 
@@ -146,13 +155,9 @@ void SimulatedHost::reportVideoReady() {
     game::callCheckRewardedVideoAdStatus();
 }
 
-void SimulatedHost::reportVideoCompleted() {
-    game::callSetRewardedVideoCompleted(true);
-}
+void SimulatedHost::reportVideoCompleted() { game::callSetRewardedVideoCompleted(true); }
 
-void SimulatedHost::reportVideoClosed() {
-    game::callSetRewardedVideoClosed(true);
-}
+void SimulatedHost::reportVideoClosed() { game::callSetRewardedVideoClosed(true); }
 
 void SimulatedHost::copyIntoFolder(const std::string& fileName, const char* folder) {
     if (!isPlainFileName(fileName)) {

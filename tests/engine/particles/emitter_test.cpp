@@ -1,8 +1,7 @@
-#include "engine/particles/particle_emitter.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/random.h"
+#include "engine/particles/particle_emitter.h"
 
 namespace vel {
 namespace {
@@ -35,11 +34,10 @@ TEST(ParticleEmitter, BurstWithADurationShowsItsCountThenDiesOut) {
         bool active;
     };
     const Sample samples[] = {
-        {0.1f, 15, 18, true},   // about 166 per second
-        {0.3f, 49, 50, false},  // the duration ends emission on the frame that reaches it
+        {0.1f, 15, 18, true},    // about 166 per second
+        {0.3f, 49, 50, false},   // the duration ends emission on the frame that reaches it
         {0.95f, 49, 50, false},  // each lives a second
-        {1.2f, 1, 40, false},
-        {1.35f, 0, 0, false},
+        {1.2f, 1, 40, false},   {1.35f, 0, 0, false},
     };
     float clock = 0.f;
     for (const Sample& s : samples) {

@@ -30,7 +30,9 @@ std::string plist(const std::string& body) {
 
 class CapturedLog {
 public:
-    CapturedLog() { previous_ = setLogSink([this](std::string_view l) { lines.emplace_back(l); }); }
+    CapturedLog() {
+        previous_ = setLogSink([this](std::string_view l) { lines.emplace_back(l); });
+    }
     ~CapturedLog() { setLogSink(previous_); }
     std::vector<std::string> lines;
 
@@ -90,9 +92,11 @@ struct ClampCase {
 
 TEST(Plist, ClampsNonsenseAndSaysWhat) {
     const ClampCase cases[] = {
-        {"<key>maxParticles</key><integer>120</integer><key>particleLifespan</key><real>2</real>", "", 120, 2.f, -1.f},
+        {"<key>maxParticles</key><integer>120</integer><key>particleLifespan</key><real>2</real>", "", 120,
+         2.f, -1.f},
         {"<key>maxParticles</key><integer>-5</integer>", "maxParticles -5 clamped to 0", 0, 1.f, -1.f},
-        {"<key>maxParticles</key><integer>2000000000</integer>", "clamped to 10000", kMaxParticles, 1.f, -1.f},
+        {"<key>maxParticles</key><integer>2000000000</integer>", "clamped to 10000", kMaxParticles, 1.f,
+         -1.f},
         {"<key>maxParticles</key><string>many</string>", "maxParticles is not a number", 0, 1.f, -1.f},
         {"<key>particleLifespan</key><real>-2</real>", "particleLifespan -2 clamped to 0", 0, 0.f, -1.f},
         {"<key>particleLifespan</key><real>1e400</real>", "particleLifespan is not", 0, 1.f, -1.f},
@@ -105,8 +109,10 @@ TEST(Plist, ClampsNonsenseAndSaysWhat) {
         ParticleDefinition def = particleDefinitionFromPlist(*dict);
         std::string all;
         for (const std::string& p : def.problems) all += p + "|";
-        if (*c.problem) EXPECT_NE(all.find(c.problem), std::string::npos) << c.body << " -> " << all;
-        else EXPECT_TRUE(def.problems.empty()) << c.body << " -> " << all;
+        if (*c.problem)
+            EXPECT_NE(all.find(c.problem), std::string::npos) << c.body << " -> " << all;
+        else
+            EXPECT_TRUE(def.problems.empty()) << c.body << " -> " << all;
         EXPECT_EQ(def.config.totalParticles, c.total) << c.body;
         EXPECT_FLOAT_EQ(def.config.life, c.life) << c.body;
         EXPECT_FLOAT_EQ(def.config.duration, c.duration) << c.body;
@@ -139,7 +145,8 @@ std::string base64Of(const std::vector<uint8_t>& in) {
     static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (std::size_t i = 0; i < in.size(); i += 3) {
-        uint32_t v = uint32_t(in[i]) << 16 | (i + 1 < in.size() ? in[i + 1] << 8 : 0) | (i + 2 < in.size() ? in[i + 2] : 0);
+        uint32_t v = uint32_t(in[i]) << 16 | (i + 1 < in.size() ? in[i + 1] << 8 : 0) |
+                     (i + 2 < in.size() ? in[i + 2] : 0);
         out += abc[v >> 18 & 63];
         out += abc[v >> 12 & 63];
         out += i + 1 < in.size() ? abc[v >> 6 & 63] : '=';
@@ -231,18 +238,20 @@ INSTANTIATE_TEST_SUITE_P(Files, GameDefinitions,
 
 TEST_F(WithFixtures, FixtureValuesComeThrough) {
     std::vector<std::string> problems;
-    LoadedParticles tool = particlesFromBytes("ToolCompletion.plist", readFile(kFixtures / "ToolCompletion.plist"), problems);
+    LoadedParticles tool =
+        particlesFromBytes("ToolCompletion.plist", readFile(kFixtures / "ToolCompletion.plist"), problems);
     EXPECT_EQ(tool.config.mode, ParticleConfig::Mode::Radius);
     EXPECT_FLOAT_EQ(tool.config.startRadius, 60.f);
     EXPECT_FLOAT_EQ(tool.config.rotatePerSecond, 180.f);
     EXPECT_EQ(tool.config.blend, BlendFunc::ADDITIVE);
-    LoadedParticles shower =
-        particlesFromBytes("shower_view1_particle.plist", readFile(kFixtures / "shower_view1_particle.plist"), problems);
+    LoadedParticles shower = particlesFromBytes(
+        "shower_view1_particle.plist", readFile(kFixtures / "shower_view1_particle.plist"), problems);
     EXPECT_FLOAT_EQ(shower.config.speed, 400.f);  // written as <string>
     EXPECT_EQ(shower.config.gravity, Vec2(0.f, -600.f));
     EXPECT_EQ(shower.config.blend, BlendFunc::ALPHA_NON_PREMULTIPLIED);
     // The follow trail names a missing picture and carries its own.
-    LoadedParticles follow = particlesFromBytes("FollowParticle.plist", readFile(kFixtures / "FollowParticle.plist"), problems);
+    LoadedParticles follow =
+        particlesFromBytes("FollowParticle.plist", readFile(kFixtures / "FollowParticle.plist"), problems);
     EXPECT_EQ(follow.texture->width(), 16);
     EXPECT_TRUE(problems.empty());
 }
@@ -254,11 +263,13 @@ TEST_F(WithFixtures, DamagedFilesLogOneLineAndFallBack) {
     const std::pair<const char*, std::string> files[] = {
         {"empty.plist", ""},
         {"truncated.plist", plist("<key>maxParticles</key><integer>5</integer>").substr(0, 60)},
-        {"wrong-types.plist", plist("<key>maxParticles</key><string>lots</string><key>angle</key><string>up</string>"
-                                    "<key>textureFileName</key><real>3</real>")},
-        {"absurd.plist", plist("<key>maxParticles</key><integer>99999999</integer>"
-                               "<key>particleLifespan</key><real>-1</real><key>emitterType</key><integer>7</integer>"
-                               "<key>textureFileName</key><string>star1.png</string>")},
+        {"wrong-types.plist",
+         plist("<key>maxParticles</key><string>lots</string><key>angle</key><string>up</string>"
+               "<key>textureFileName</key><real>3</real>")},
+        {"absurd.plist",
+         plist("<key>maxParticles</key><integer>99999999</integer>"
+               "<key>particleLifespan</key><real>-1</real><key>emitterType</key><integer>7</integer>"
+               "<key>textureFileName</key><string>star1.png</string>")},
     };
     for (const auto& [name, body] : files) std::ofstream(dir / name, std::ios::binary) << body;
 

@@ -1,8 +1,7 @@
-#include "engine/particles/particle_system.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/random.h"
+#include "engine/particles/particle_system.h"
 
 namespace vel {
 namespace {

@@ -145,9 +145,9 @@ DrawList randomList(std::mt19937& rng, const std::vector<RefPtr<Texture2D>>& tex
 TEST(Raster, SimdMatchesScalarBitForBitOnEveryTarget) {
     std::mt19937 rng(99);
     // Small pictures sample through neighbour quads; one above the quad limit takes gathers.
-    std::vector<RefPtr<Texture2D>> textures = {test::randomTexture(rng, 64, 256), test::randomTexture(rng, 33, 17),
-                                               test::randomTexture(rng, 1, 1), test::randomTexture(rng, 2, 40),
-                                               test::randomTexture(rng, 1024, 520)};
+    std::vector<RefPtr<Texture2D>> textures = {
+        test::randomTexture(rng, 64, 256), test::randomTexture(rng, 33, 17), test::randomTexture(rng, 1, 1),
+        test::randomTexture(rng, 2, 40), test::randomTexture(rng, 1024, 520)};
     ASSERT_EQ(textures.back()->neighbourQuads(), nullptr);
     auto mask = makeRef<Texture2D>(21, 13, Texture2D::Format::A8);
     for (int i = 0; i < 21 * 13; ++i) mask->alpha()[i] = uint8_t(rng());
@@ -182,7 +182,8 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
     std::mt19937 rng(5);
     auto margins = makeRef<Texture2D>(40, 30);  // visible texels only in [7, 31] x [5, 22]
     for (int y = 5; y <= 22; ++y)
-        for (int x = 7; x <= 31; ++x) margins->argb()[y * 40 + x] = test::randomPremultiplied(rng) | 0x01000000u;
+        for (int x = 7; x <= 31; ++x)
+            margins->argb()[y * 40 + x] = test::randomPremultiplied(rng) | 0x01000000u;
     auto opaque = test::randomTexture(rng, 24, 24);
     for (int i = 0; i < 24 * 24; ++i) opaque->argb()[i] |= 0xFF000000u;
     auto mask = makeRef<Texture2D>(40, 30, Texture2D::Format::A8);  // glyphs in [3, 36] x [9, 20]
@@ -243,9 +244,10 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
                     auto expected = draw(plain.get()), actual = draw(picture.get());
                     int diff = 0;
                     for (int i = 0; i < 97 * 61; ++i) diff += expected->argb()[i] != actual->argb()[i];
-                    EXPECT_EQ(diff, 0) << (picture == margins ? "margins" : picture == mask ? "mask" : "opaque")
-                                       << " transform "
-                                       << (&t - transforms) << " blend " << (&f - funcs);
+                    EXPECT_EQ(diff, 0) << (picture == margins ? "margins"
+                                           : picture == mask  ? "mask"
+                                                              : "opaque")
+                                       << " transform " << (&t - transforms) << " blend " << (&f - funcs);
                 }
     }
 }

@@ -2,13 +2,13 @@
 // for every sampler (rows, quads, texel pairs, mask gathers, solid) and blend mode. Built for
 // 64-bit ARM and run under qemu, it checks the NEON path that phones run and that the desktop's
 // own tests cannot reach. Plain main: no test framework exists for the cross build.
+#include <hwy/highway.h>
+#include <hwy/targets.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
-
-#include <hwy/highway.h>
-#include <hwy/targets.h>
 
 #include "engine/render/internal/span.h"
 

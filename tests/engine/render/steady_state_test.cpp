@@ -75,7 +75,8 @@ TEST(SteadyState, RedrawingAllocatesNothing) {
 
 // Frame animations swap pictures by name; once the pictures are cached a swap builds no key.
 TEST(SteadyState, SwappingCachedPicturesByNameAllocatesNothing) {
-    const std::string names[] = {"steady_state_long_picture_name_1.png", "steady_state_long_picture_name_2.png"};
+    const std::string names[] = {"steady_state_long_picture_name_1.png",
+                                 "steady_state_long_picture_name_2.png"};
     auto sprite = Sprite::create(names[0]);
     sprite->setTexture(names[1]);
     auto swap = [&] {

@@ -38,13 +38,16 @@ const Label::Layer& layer(Label& label, Label::Layer::Role role) {
 }
 
 RefPtr<Label> ttf(std::string_view text, float size = 50.f, Size box = {}) {
-    return Label::createWithTTF(text, "ROCCB___.ttf", size, box, TextHAlignment::CENTER, TextVAlignment::CENTER);
+    return Label::createWithTTF(text, "ROCCB___.ttf", size, box, TextHAlignment::CENTER,
+                                TextVAlignment::CENTER);
 }
 
 class QuietLog : public testing::Test {
 protected:
     // The asset pack may be absent in this tree; the bundled font stands in, logged once.
-    void SetUp() override { previous_ = setLogSink([this](std::string_view l) { lines.emplace_back(l); }); }
+    void SetUp() override {
+        previous_ = setLogSink([this](std::string_view l) { lines.emplace_back(l); });
+    }
     void TearDown() override { setLogSink(previous_); }
     std::vector<std::string> lines;
     LogSink previous_;
@@ -160,7 +163,8 @@ TEST_F(LabelText, EffectsStackBehindTheTextInTheirColours) {
     RenderContext ctx{&list, Rect(-1000, -1000, 4000, 4000)};
     l->visit(ctx, AffineTransform::identity());
     ASSERT_EQ(list.size(), 4u);
-    const Color4B expected[] = {{0, 0, 0, 128}, {255, 255, 255, 128}, {255, 255, 255, 128}, {255, 255, 0, 128}};
+    const Color4B expected[] = {
+        {0, 0, 0, 128}, {255, 255, 255, 128}, {255, 255, 255, 128}, {255, 255, 0, 128}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(list.commands()[i].kind, DrawCommand::Kind::GlyphMask);
         EXPECT_EQ(list.commands()[i].color, expected[i]) << i;
@@ -183,12 +187,14 @@ TEST_F(LabelText, MasksAreRedrawnOnlyWhenTextOrStyleChange) {
 }
 
 TEST_F(LabelText, SystemFontLabelWithHardShadow) {
-    RefPtr<Label> l = Label::createWithSystemFont("", "arial", 50.f, {}, TextHAlignment::CENTER, TextVAlignment::CENTER);
+    RefPtr<Label> l =
+        Label::createWithSystemFont("", "arial", 50.f, {}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     l->enableShadow({0, 0, 0, 255}, {2.f, -2.f}, 0);
     EXPECT_TRUE(l->getLayers().empty());  // nothing to show yet
     l->setString("Resources are");
     ASSERT_EQ(l->getLayers().size(), 2u);
-    Ink text = inkOf(layer(*l, Label::Layer::Role::Fill)), shadow = inkOf(layer(*l, Label::Layer::Role::Shadow));
+    Ink text = inkOf(layer(*l, Label::Layer::Role::Fill)),
+        shadow = inkOf(layer(*l, Label::Layer::Role::Shadow));
     EXPECT_FLOAT_EQ(shadow.x0 - text.x0, 2.f);
     EXPECT_FLOAT_EQ(shadow.y0 - text.y0, -2.f);
     EXPECT_EQ(l->getContent().value, "Resources are");

@@ -1,9 +1,9 @@
-#include "engine/text/text_layout.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+
+#include "engine/text/text_layout.h"
 
 namespace vel {
 namespace {
@@ -56,15 +56,15 @@ TEST_P(Wrap, BreaksAtSpacesAndSplitsOnlyOverlongWords) {
     for (float w : l.lineWidths) EXPECT_LE(w, c.width);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Wrap,
-    testing::Values(WrapCase{"fits_exactly", "aaa bbb ccc", 70.f, {"aaa bbb", "ccc"}},
-                    WrapCase{"one_word_per_line", "aaa bbb ccc", 65.f, {"aaa", "bbb", "ccc"}},
-                    WrapCase{"spaces_at_break_dropped", "aa    bb", 40.f, {"aa", "bb"}},
-                    WrapCase{"overlong_word", "abcdefg x", 35.f, {"abc", "def", "g x"}},
-                    WrapCase{"newline", "ab\ncd ef", 100.f, {"ab", "cd ef"}},
-                    WrapCase{"leading_spaces_kept", "  ab", 100.f, {"  ab"}}),
-    [](const testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Wrap,
+                         testing::Values(WrapCase{"fits_exactly", "aaa bbb ccc", 70.f, {"aaa bbb", "ccc"}},
+                                         WrapCase{
+                                             "one_word_per_line", "aaa bbb ccc", 65.f, {"aaa", "bbb", "ccc"}},
+                                         WrapCase{"spaces_at_break_dropped", "aa    bb", 40.f, {"aa", "bb"}},
+                                         WrapCase{"overlong_word", "abcdefg x", 35.f, {"abc", "def", "g x"}},
+                                         WrapCase{"newline", "ab\ncd ef", 100.f, {"ab", "cd ef"}},
+                                         WrapCase{"leading_spaces_kept", "  ab", 100.f, {"  ab"}}),
+                         [](const testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
 
 TEST(Layout, WithoutABoxTheFrameIsTheTextSize) {
     std::u32string text = U"abcd\nab";

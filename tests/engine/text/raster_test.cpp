@@ -1,6 +1,6 @@
-#include "engine/text/text_raster.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/text/text_raster.h"
 
 namespace vel {
 namespace {

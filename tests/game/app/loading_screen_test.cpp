@@ -125,10 +125,10 @@ TEST_P(GivesUp, OnAnAdvertisementThatNeverComes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GivesUp,
-                         ::testing::Values(GiveUpCase{"screen", false, "requestNewInterstitial", "ShowFullScreenAd",
-                                                      "LevelScreen"},
-                                           GiveUpCase{"video", true, "requestNewRewardedVideo", "ShowRewardedVideo",
-                                                      "MakeupView"}),
+                         ::testing::Values(GiveUpCase{"screen", false, "requestNewInterstitial",
+                                                      "ShowFullScreenAd", "LevelScreen"},
+                                           GiveUpCase{"video", true, "requestNewRewardedVideo",
+                                                      "ShowRewardedVideo", "MakeupView"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadingVideo, OfflineExplainsAsksForAVideoForLaterAndPopsBack) {

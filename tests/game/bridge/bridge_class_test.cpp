@@ -1,3 +1,5 @@
+#include "game/bridge/bridge_class.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "bridge_fixture.h"
 #include "game/app/globals.h"
-#include "game/bridge/bridge_class.h"
 
 using game::BridgeClass;
 
@@ -13,13 +14,13 @@ namespace {
 
 const std::string kActivity = std::string(VEL_JAVA_PACKAGE) + "/AppActivity";
 
-const std::vector<std::string> kStatusKeys = {
-    "FullScreenAdStatus", "RewardedVideoAdStatus", "isVideoCompleted", "isVideoClosed"};
+const std::vector<std::string> kStatusKeys = {"FullScreenAdStatus", "RewardedVideoAdStatus",
+                                              "isVideoCompleted", "isVideoClosed"};
 
 struct HostOp {
     const char* name;
     std::function<void()> run;
-    const char* method;      // nullptr: no host call
+    const char* method;  // nullptr: no host call
     const char* signature;
     std::vector<std::string> args;
     // Status keys the operation sets to false before calling, in this order.
@@ -29,16 +30,32 @@ struct HostOp {
 const std::vector<HostOp>& hostOps() {
     static const std::vector<HostOp> ops = {
         {"showBannerAd", BridgeClass::showBannerAd, "showBannerAd", "()V", {}, {}},
-        {"requestFullScreenAd", BridgeClass::requestFullScreenAd, "requestNewInterstitial", "()V", {},
+        {"requestFullScreenAd",
+         BridgeClass::requestFullScreenAd,
+         "requestNewInterstitial",
+         "()V",
+         {},
          {"FullScreenAdStatus"}},
         {"showFullScreenAd", BridgeClass::showFullScreenAd, "ShowFullScreenAd", "()V", {}, {}},
-        {"requestRewardedVideo", BridgeClass::requestRewardedVideo, "requestNewRewardedVideo", "()V", {},
+        {"requestRewardedVideo",
+         BridgeClass::requestRewardedVideo,
+         "requestNewRewardedVideo",
+         "()V",
+         {},
          {"RewardedVideoAdStatus", "isVideoCompleted"}},
-        {"showRewardedVideo", BridgeClass::showRewardedVideo, "ShowRewardedVideo", "()V", {},
+        {"showRewardedVideo",
+         BridgeClass::showRewardedVideo,
+         "ShowRewardedVideo",
+         "()V",
+         {},
          {"isVideoClosed", "isVideoCompleted"}},
         {"shareImage", BridgeClass::shareImage, "openShare", "()V", {}, {}},
-        {"saveToGallary", [] { BridgeClass::saveToGallary("saveImage.png"); }, "saveToGallary",
-         "(Ljava/lang/String;)V", {"saveImage.png"}, {}},
+        {"saveToGallary",
+         [] { BridgeClass::saveToGallary("saveImage.png"); },
+         "saveToGallary",
+         "(Ljava/lang/String;)V",
+         {"saveImage.png"},
+         {}},
         {"moreApps", BridgeClass::moreApps, "moreApps", "()V", {}, {}},
         {"requestTrakingPermission", BridgeClass::requestTrakingPermission, nullptr, nullptr, {}, {}},
     };
@@ -110,7 +127,10 @@ TEST_F(BridgeTest, WithoutTheHostOnlyTheRequestsClearTheirOwnKeys) {
 }
 
 TEST_F(BridgeTest, ChecksReadTheStatusKeysAndStartFalse) {
-    struct Check { const char* key; std::function<bool()> read; };
+    struct Check {
+        const char* key;
+        std::function<bool()> read;
+    };
     const std::vector<Check> checks = {
         {"FullScreenAdStatus", BridgeClass::checkFullScreenAdStatus},
         {"RewardedVideoAdStatus", BridgeClass::checkRewardedVideoAdStatus},
@@ -127,7 +147,11 @@ TEST_F(BridgeTest, ChecksReadTheStatusKeysAndStartFalse) {
 }
 
 TEST_F(BridgeTest, ConnectivityAnswerOrFalseWhenItCannotBeAsked) {
-    struct Case { const char* name; std::function<void()> setup; bool online; };
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        bool online;
+    };
     const std::vector<Case> cases = {
         {"online", [&] { host_->setResult("isConnectedToInternet", true); }, true},
         {"offline", [&] { host_->setResult("isConnectedToInternet", false); }, false},

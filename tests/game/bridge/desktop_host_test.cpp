@@ -33,14 +33,16 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes) {
 class DesktopHostTest : public BridgeTest {
 protected:
     SimulatedHost& install(HostConfig config) {
-        sim_ = std::make_shared<SimulatedHost>(config, desktop::HostHooks{
-            [this] { events_.push_back("background"); },
-            [this] {
-                // What the game finds in the store as it comes back.
-                if (BridgeClass::checkRewardedVideoCompleted()) events_.push_back("completed");
-                if (store().getBool("isVideoClosed", false)) events_.push_back("closed");
-                events_.push_back("foreground");
-            }});
+        sim_ = std::make_shared<SimulatedHost>(
+            config, desktop::HostHooks{[this] { events_.push_back("background"); },
+                                       [this] {
+                                           // What the game finds in the store as it comes back.
+                                           if (BridgeClass::checkRewardedVideoCompleted())
+                                               events_.push_back("completed");
+                                           if (store().getBool("isVideoClosed", false))
+                                               events_.push_back("closed");
+                                           events_.push_back("foreground");
+                                       }});
         game::setHost(sim_);
         return *sim_;
     }
@@ -85,7 +87,10 @@ TEST_F(DesktopHostTest, AdvertisementsBecomeReadyAfterTheDelay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         install(c.config);
-        if (c.video) BridgeClass::requestRewardedVideo(); else BridgeClass::requestFullScreenAd();
+        if (c.video)
+            BridgeClass::requestRewardedVideo();
+        else
+            BridgeClass::requestFullScreenAd();
         auto ready = c.video ? BridgeClass::checkRewardedVideoAdStatus : BridgeClass::checkFullScreenAdStatus;
         EXPECT_FALSE(ready()) << "ready inside the request";
         double at = secondsUntil(ready, 20.0);

@@ -1,3 +1,5 @@
+#include "game/bridge/host_events.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -5,10 +7,12 @@
 #include "bridge_fixture.h"
 #include "game/app/globals.h"
 #include "game/bridge/bridge_class.h"
-#include "game/bridge/host_events.h"
 
 TEST_F(BridgeTest, AppTypeOnlyOneMarksTheStoreVariant) {
-    const struct { int type; bool amazon; } cases[] = {{2, false}, {0, false}, {-1, false}, {1, true}, {2, true}};
+    const struct {
+        int type;
+        bool amazon;
+    } cases[] = {{2, false}, {0, false}, {-1, false}, {1, true}, {2, true}};
     game::isAmazonApp = false;
     for (const auto& c : cases) {
         game::callSetAppType(c.type);
@@ -79,7 +83,8 @@ TEST_F(BridgeTest, CallbacksFromHostThreadsWhileTheGamePolls) {
     }
     for (std::thread& t : hostThreads) t.join();
     vel::SettingsMap disk = onDisk();
-    for (const char* key : {"FullScreenAdStatus", "RewardedVideoAdStatus", "isVideoCompleted", "isVideoClosed"})
+    for (const char* key :
+         {"FullScreenAdStatus", "RewardedVideoAdStatus", "isVideoCompleted", "isVideoClosed"})
         EXPECT_TRUE(std::get<bool>(disk.at(key))) << key;
     float ratio = std::get<float>(disk.at("AdScaleRatio"));
     EXPECT_TRUE(ratio >= 1.0f && ratio <= 4.0f && ratio == float(int(ratio))) << ratio;

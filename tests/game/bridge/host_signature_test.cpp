@@ -5,7 +5,11 @@
 #include "game/bridge/host.h"
 
 TEST(HostSignature, ParsesTheTypesTheHostMethodsUse) {
-    const struct { const char* sig; const char* params; char result; } good[] = {
+    const struct {
+        const char* sig;
+        const char* params;
+        char result;
+    } good[] = {
         {"()V", "", 'V'},
         {"()Z", "", 'Z'},
         {"(Ljava/lang/String;)V", "S", 'V'},

@@ -43,6 +43,4 @@ TEST(KeyBack, EndsTheProgramWithStatusZeroOnTheEngineThread) {
     EXPECT_EQ(seen.thread, std::this_thread::get_id());
 }
 
-TEST(KeyBack, OnlyTheLeaveActionEnds) {
-    EXPECT_FALSE(pressBackFromHostThread(0).status);
-}
+TEST(KeyBack, OnlyTheLeaveActionEnds) { EXPECT_FALSE(pressBackFromHostThread(0).status); }

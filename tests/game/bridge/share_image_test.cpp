@@ -48,7 +48,9 @@ TEST(ShareImage, CapturesTheRunningSceneUprightWithAlphaBeforeSharing) {
         h.run(bandScene(float(c.width), float(c.height)).get());
         h.scene()->setScaleY(0.8f);  // as the narrow-screen squeeze leaves it
         bool savedBeforeShare = false;
-        host->setOnCall([&](const game::HostCall&) { savedBeforeShare = std::filesystem::exists(game::shareImagePath()); });
+        host->setOnCall([&](const game::HostCall&) {
+            savedBeforeShare = std::filesystem::exists(game::shareImagePath());
+        });
 
         game::BridgeClass::shareImage();
 
@@ -56,7 +58,8 @@ TEST(ShareImage, CapturesTheRunningSceneUprightWithAlphaBeforeSharing) {
         EXPECT_TRUE(savedBeforeShare);
         EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 0.8f);
         EXPECT_EQ(game::shareImagePath(), h.writablePath() + "imageNameToSave.png");
-        EXPECT_NE(std::find(h.logLines().begin(), h.logLines().end(), game::shareImagePath()), h.logLines().end());
+        EXPECT_NE(std::find(h.logLines().begin(), h.logLines().end(), game::shareImagePath()),
+                  h.logLines().end());
         vel::RefPtr<vel::Texture2D> shot = loadPng(game::shareImagePath());
         ASSERT_TRUE(shot);
         ASSERT_EQ(shot->width(), c.width);
