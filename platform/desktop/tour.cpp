@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/file_utils.h"
 #include "platform/desktop/contact_sheet.h"
 #include "platform/desktop/navigation.h"
 #include "platform/desktop/session.h"
@@ -141,8 +142,9 @@ int runTour(Session& s, const std::string& dir) {
         std::snprintf(name, sizeof name, "%02d_%s.png", ++shots, st.shot);
         std::string path = (std::filesystem::path(dir) / name).string();
         const vel::Texture2D& frame = s.renderFrame();
-        if (!s.shot(path)) {
-            std::fprintf(stderr, "tour: cannot write %s\n", path.c_str());
+        if (std::string why; !s.shot(path, why)) {
+            std::fprintf(stderr, "tour: cannot write %s%s\n", path.c_str(),
+                         why.empty() ? "" : (": " + why).c_str());
             return 1;
         }
         sheet.add(frame, st.shot);
@@ -150,8 +152,9 @@ int runTour(Session& s, const std::string& dir) {
         std::fflush(stdout);
     }
     std::string sheetPath = (std::filesystem::path(dir) / "contact_sheet.png").string();
-    if (!sheet.save(sheetPath)) {
-        std::fprintf(stderr, "tour: cannot write %s\n", sheetPath.c_str());
+    if (std::string why; !vel::FileUtils::isReplaceable(sheetPath, &why) || !sheet.save(sheetPath)) {
+        std::fprintf(stderr, "tour: cannot write %s%s\n", sheetPath.c_str(),
+                     why.empty() ? "" : (": " + why).c_str());
         return 1;
     }
     std::printf("tour: contact sheet -> %s\n", sheetPath.c_str());
