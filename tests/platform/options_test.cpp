@@ -133,7 +133,9 @@ TEST_F(OptionPaths, NamesTheBadPathAndCreatesNothingOnError) {
           .script = (root / "missing.txt").string(),
           .tour = (root / "t").string()},
          "--script: cannot read '" + (root / "missing.txt").string() + "'"},
-        // A good writable folder and a bad tour folder: neither is made.
+        // One good folder and one bad: neither is made.
+        {{.writable = file + "/w", .tour = (root / "t" / "deep").string()},
+         "--writable: cannot create folder '" + file + "/w'"},
         {{.writable = (root / "w" / "deep").string(), .tour = file + "/t"},
          "--tour: cannot create folder '" + file + "/t'"},
     };
