@@ -20,9 +20,6 @@ vel::RefPtr<vel::Scene> hairSalon::createScene() {
 vel::RefPtr<vel::Scene> SpaView::createScene() {
     return standinScene<SpaView>(ActivityId::SpaView, "Spa_Bg.png");
 }
-vel::RefPtr<vel::Scene> MakeupView::createScene() {
-    return standinScene<MakeupView>(ActivityId::MakeupView, "MV_Bg.png");
-}
 vel::RefPtr<vel::Scene> DressupView::createScene() {
     return standinScene<DressupView>(ActivityId::DressupView, "DV_Bg.png");
 }
