@@ -36,6 +36,42 @@ struct Stop {
 constexpr const char* kActivities[] = {"hairSalon",   "SpaView",   "MakeupView", "DressupView",
                                        "WeddingView", "BukeyView", "Photoshoot", "CarDecoration"};
 
+// Makeup played to its finish: every tool once, the locked ones after a video watched to the
+// end; then its next arrow on to the dress-up and the ceremony.
+const Stop kMakeupPlay[] = {
+    {nullptr, Act::Tap, "MV_PanelTool_1.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_1.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_2.png", 0, "MakeupView", 0.5},
+    // A page change keeps the panel busy for 1 s.
+    {nullptr, Act::TapRight, "PanelNext.png", 0, "MakeupView", 1.1},
+    {nullptr, Act::Tap, "MV_PanelTool_3.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_4.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_4.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::TapRight, "PanelNext.png", 0, "MakeupView", 1.1},
+    {nullptr, Act::Tap, "MV_PanelTool_5.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_6.png", 0, "LoadingVideo", 1.0},
+    {nullptr, Act::None, nullptr, 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_6.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::TapRight, "PanelNext.png", 0, "MakeupView", 1.1},
+    {nullptr, Act::Tap, "MV_PanelTool_7.png", 0, "LoadingVideo", 1.0},
+    {nullptr, Act::None, nullptr, 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_7.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_7.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_7.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_8.png", 0, "LoadingVideo", 1.0},
+    {nullptr, Act::None, nullptr, 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_8.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::TapRight, "PanelNext.png", 0, "MakeupView", 1.1},
+    {nullptr, Act::Tap, "MV_PanelTool_9.png", 0, "LoadingVideo", 1.0},
+    {nullptr, Act::None, nullptr, 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_9.png", 0, "MakeupView", 0.5},
+    {nullptr, Act::Tap, "MV_PanelTool_10.png", 0, "LoadingVideo", 1.0},
+    {nullptr, Act::None, nullptr, 0, "MakeupView", 0.5},
+    // The celebration comes 2 s after the last tool's change, 0.4 s after its tap.
+    {"MakeupView_done", Act::Tap, "MV_PanelTool_10.png", 0, "MakeupView", 3.0},
+    {"DressupView_next", Act::Tap, "setting_Back.png", 0, "DressupView", 2.2},
+};
+
 std::vector<Stop> tourStops() {
     std::vector<Stop> stops = {
         {"LoadingScreen", Act::None, nullptr, 0, "LoadingScreen", 1.0},
@@ -49,6 +85,7 @@ std::vector<Stop> tourStops() {
     for (int i = 0; i < 8; ++i) {
         // Activities take input 2 s after they are built; then back to the level screen.
         stops.push_back({kActivities[i], Act::LevelPick, nullptr, i + 1, kActivities[i], 2.2});
+        if (i == 2) stops.insert(stops.end(), std::begin(kMakeupPlay), std::end(kMakeupPlay));
         if (i < 7) stops.push_back({nullptr, Act::Back, nullptr, 0, "LevelScreen", 0.5});
     }
     // The car: all three decorations, two of them behind a rewarded video, open the car show.
