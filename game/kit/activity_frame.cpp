@@ -96,8 +96,8 @@ void ActivityFrame::onKeyReleased(vel::KeyCode key, vel::Event*) {
     // Both off at once, so a second press cannot leave twice.
     listeners_.touches->setEnabled(false);
     listeners_.keys->setEnabled(false);
-    vel::AudioEngine::getInstance()->stopAllEffects();
     onLeave();
+    vel::AudioEngine::getInstance()->stopAllEffects();
     fadeToScene(levelScreen().get());
 }
 

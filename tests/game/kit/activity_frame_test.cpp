@@ -243,6 +243,8 @@ TEST_P(FrameLeave, OnlyTheBackKeyStopsTheEffects) {
     }
     EXPECT_EQ(w.h.audio().isEffectPlaying(line), !c.effectsStop);
     EXPECT_EQ(w.h.audio().isEffectPlaying(loop), !c.effectsStop);
+    // Either way the activity hears once that it leaves.
+    EXPECT_EQ(probe->leaves, 1);
     w.h.advance(1.5);
     EXPECT_EQ(w.sceneName(), "LoadingScreen");
     EXPECT_EQ(w.h.audio().isEffectPlaying(loop), !c.effectsStop);
