@@ -101,6 +101,8 @@ protected:
     virtual void onActivityTouch() {}
     // Where the next button leads; the table's entry unless an activity decides otherwise.
     virtual vel::RefPtr<vel::Scene> nextScene();
+    // The activity is leaving (home, next or back): stop what must not outlive it.
+    virtual void onLeave() {}
 
     // Marks step `index` finished and runs the done check.
     void setDone(int index);
