@@ -111,6 +111,8 @@ protected:
     virtual vel::RefPtr<vel::Scene> nextScene();
     // Whether the home and next buttons take a tap now (a popup of the activity may hold them).
     virtual bool topBarTakesTaps() const { return true; }
+    // The activity is leaving (home, next or back): stop what must not outlive it.
+    virtual void onLeave() {}
 
     // Marks step `index` finished and runs the done check.
     void setDone(int index);

@@ -25,9 +25,11 @@ public:
     using ActivityFrame::setHeldTool;
     using ActivityFrame::touchLocation;
     int toolTouches = 0;
+    int leaves = 0;
 
 protected:
     void onActivityTouch() override { ++toolTouches; }
+    void onLeave() override { ++leaves; }
 };
 
 // Like the car decoration: three steps, and its next button opens the car show.
@@ -244,6 +246,8 @@ TEST_P(FrameLeave, OnlyTheBackKeyStopsTheEffects) {
     }
     EXPECT_EQ(w.h.audio().isEffectPlaying(line), !c.effectsStop);
     EXPECT_EQ(w.h.audio().isEffectPlaying(loop), !c.effectsStop);
+    // Either way the activity hears once that it leaves.
+    EXPECT_EQ(probe->leaves, 1);
     w.h.advance(1.5);
     EXPECT_EQ(w.sceneName(), "LoadingScreen");
     EXPECT_EQ(w.h.audio().isEffectPlaying(loop), !c.effectsStop);
