@@ -12,7 +12,8 @@ constexpr const char* kNextPicture = "setting_Back.png";
 constexpr const char* kRegisterKey = "registerTouch";
 constexpr const char* kDoneShowKey = "viewDone";
 
-// The top bar's press: down to 0.9 and back, then the follow-up.
+}  // namespace
+
 vel::RefPtr<vel::Action> pressBounce(std::function<void()> then) {
     return vel::Sequence::create({
         vel::ScaleTo::create(0.2f, 0.9f),
@@ -28,8 +29,6 @@ vel::RefPtr<vel::Action> pulseForever() {
                                                             })
                                           .get());
 }
-
-}  // namespace
 
 bool ActivityFrame::init() {
     if (!vel::Layer::init()) return false;
@@ -60,9 +59,11 @@ void ActivityFrame::storeTouch(vel::Touch* touch) { touchLocation_ = convertTouc
 bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     storeTouch(touch);
     if (isLeaving()) return true;
-    if (homeButton_->getBoundingBox().containsPoint(touchLocation_)) {
+    // A popup of the activity may hold the top bar; the tap then goes to its tools.
+    bool topBar = topBarTakesTaps();
+    if (topBar && homeButton_->getBoundingBox().containsPoint(touchLocation_)) {
         leaveThrough(homeButton_, &ActivityFrame::levelScreen);
-    } else if (nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
+    } else if (topBar && nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
         leaveThrough(nextButton_, &ActivityFrame::nextScene);
     }
     if (backdrop_->getNumberOfRunningActions() == 0) onActivityTouch();

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "engine/actions/action.h"
 #include "engine/core/math.h"
 #include "engine/runtime/event.h"
 #include "engine/scene/layer.h"
@@ -20,6 +22,12 @@
 #include "game/kit/screen.h"
 
 namespace game {
+
+// A tapped button's bounce: down to 0.9 and back, 0.2 s each, then the follow-up.
+vel::RefPtr<vel::Action> pressBounce(std::function<void()> then = {});
+// The done button's endless pulse between 0.9 and 1 (0.3 s each way); from scale 0 it first
+// grows.
+vel::RefPtr<vel::Action> pulseForever();
 
 // Nodes a scene addresses by index. Each holds a reference while listed, so the scene's
 // destructor releases them.
@@ -86,6 +94,8 @@ protected:
     virtual void onActivityTouch() {}
     // Where the next button leads; the story's entry unless an activity decides otherwise.
     virtual vel::RefPtr<vel::Scene> nextScene();
+    // Whether the home and next buttons take a tap now (a popup of the activity may hold them).
+    virtual bool topBarTakesTaps() const { return true; }
     // The activity starts leaving (home, next, back key) or leaves the scene graph: stop the
     // looping sounds it holds. Called again when the layer is cleaned up, so it must be
     // harmless the second time.
