@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 const FrameParams kFrame{
-    .activity = ActivityId::MakeupView,
+    .activity = "MakeupView",
     .backdrop = "MV_Bg.png",
     .stepCount = kMakeupTools,
 };
