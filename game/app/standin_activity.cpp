@@ -26,9 +26,6 @@ vel::RefPtr<vel::Scene> MakeupView::createScene() {
 vel::RefPtr<vel::Scene> DressupView::createScene() {
     return standinScene<DressupView>(ActivityId::DressupView, "DV_Bg.png");
 }
-vel::RefPtr<vel::Scene> WeddingView::createScene() {
-    return standinScene<WeddingView>(ActivityId::WeddingView, "WV_Bg.png");
-}
 vel::RefPtr<vel::Scene> BukeyView::createScene() {
     return standinScene<BukeyView>(ActivityId::BukeyView, "BVB_Bg.png");
 }
