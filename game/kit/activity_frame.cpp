@@ -32,7 +32,8 @@ const NextStep kNextActivity[] = {
     {ActivityId::CarView, nullptr},
 };
 
-// The top bar's press: down to 0.9 and back, then the follow-up.
+}  // namespace
+
 vel::RefPtr<vel::Action> pressBounce(std::function<void()> then) {
     return vel::Sequence::create({
         vel::ScaleTo::create(0.2f, 0.9f),
@@ -48,8 +49,6 @@ vel::RefPtr<vel::Action> pulseForever() {
                                                             })
                                           .get());
 }
-
-}  // namespace
 
 SceneFactory nextActivity(ActivityId from) {
     for (const NextStep& step : kNextActivity) {
@@ -87,9 +86,11 @@ void ActivityFrame::storeTouch(vel::Touch* touch) { touchLocation_ = convertTouc
 bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     storeTouch(touch);
     if (isLeaving()) return true;
-    if (homeButton_->getBoundingBox().containsPoint(touchLocation_)) {
+    // A popup of the activity may hold the top bar; the tap then goes to its tools.
+    bool topBar = topBarTakesTaps();
+    if (topBar && homeButton_->getBoundingBox().containsPoint(touchLocation_)) {
         leaveThrough(homeButton_, &ActivityFrame::levelScreen);
-    } else if (nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
+    } else if (topBar && nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
         leaveThrough(nextButton_, &ActivityFrame::nextScene);
     }
     if (backdrop_->getNumberOfRunningActions() == 0) onActivityTouch();

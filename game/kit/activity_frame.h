@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "engine/actions/action.h"
 #include "engine/core/math.h"
 #include "engine/runtime/event.h"
 #include "engine/scene/layer.h"
@@ -36,6 +38,12 @@ using SceneFactory = vel::RefPtr<vel::Scene> (*)();
 // The scene an activity's next button opens; null for the car show, whose next button never
 // comes up.
 SceneFactory nextActivity(ActivityId from);
+
+// A tapped button's bounce: down to 0.9 and back, 0.2 s each, then the follow-up.
+vel::RefPtr<vel::Action> pressBounce(std::function<void()> then = {});
+// The done button's endless pulse between 0.9 and 1 (0.3 s each way); from scale 0 it first
+// grows.
+vel::RefPtr<vel::Action> pulseForever();
 
 // Nodes a scene addresses by index. Each holds a reference while listed, so the scene's
 // destructor releases them.
@@ -101,6 +109,8 @@ protected:
     virtual void onActivityTouch() {}
     // Where the next button leads; the table's entry unless an activity decides otherwise.
     virtual vel::RefPtr<vel::Scene> nextScene();
+    // Whether the home and next buttons take a tap now (a popup of the activity may hold them).
+    virtual bool topBarTakesTaps() const { return true; }
     // The activity is leaving (home, next or back): stop what must not outlive it.
     virtual void onLeave() {}
 

@@ -28,14 +28,6 @@ constexpr float kFlashScale = 5.0f;
 // The home button invites the player to leave once the show is over.
 constexpr float kHomePulseAfter = 15.0f;
 
-vel::RefPtr<vel::Action> pulseForever() {
-    return vel::RepeatForever::create(vel::Sequence::create({
-                                                                vel::ScaleTo::create(0.3f, 0.9f),
-                                                                vel::ScaleTo::create(0.3f, 1.0f),
-                                                            })
-                                          .get());
-}
-
 }  // namespace
 
 vel::RefPtr<vel::Scene> CarView::createScene() { return activityScene<CarView>(); }
