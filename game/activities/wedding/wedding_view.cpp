@@ -14,7 +14,7 @@ namespace {
 
 // No done count: the next arrow comes only from the finale.
 const FrameParams kFrame{
-    .activity = ActivityId::WeddingView,
+    .activity = "WeddingView",
     .backdrop = "WV_Bg.png",
 };
 
@@ -329,6 +329,10 @@ void WeddingView::createGirlLipsing(float seconds) {
 
 bool WeddingView::onTouchesBegan(vel::Touch* touch, vel::Event* event) {
     if (isLeaving() || hasCover(this)) return true;
+    // The menu stops every sound before it leaves (the back key does so in the frame).
+    if (isInputLive() && homeButton()->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) {
+        vel::AudioEngine::getInstance()->stopAllEffects();
+    }
     return ActivityFrame::onTouchesBegan(touch, event);
 }
 
@@ -356,16 +360,9 @@ void WeddingView::onActivityTouch() {
 }
 
 void WeddingView::onLeave() {
-    // Menu, next or back: the scene leaves after a bounce and a fade, and no line may start
-    // talking over the loading screen in between.
-    backdrop()->stopAllActions();
-    vel::AudioEngine::getInstance()->stopAllEffects();
-}
-
-void WeddingView::onExit() {
-    // Replaced by any way at all: the spoken sequence must not resume anywhere.
+    // Menu, next, back key, or the scene's end: the leaving bounce and fade take a while, and
+    // no line of the spoken sequence may start talking over the loading screen meanwhile.
     if (backdrop()) backdrop()->stopAllActions();
-    ActivityFrame::onExit();
 }
 
 }  // namespace game

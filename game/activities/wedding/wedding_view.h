@@ -47,7 +47,6 @@ public:
     void createPriestLipsing(float seconds);
 
     bool onTouchesBegan(vel::Touch* touch, vel::Event* event) override;
-    void onExit() override;
 
     // What tests and the tour look at.
     int actionIndex() const { return action_; }
