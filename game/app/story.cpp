@@ -5,6 +5,7 @@
 #include "game/activities/car/car_view.h"
 #include "game/activities/makeup/makeup_play.h"
 #include "game/activities/makeup/makeup_view.h"
+#include "game/activities/wedding/wedding_view.h"
 #include "game/app/level_screen.h"
 #include "game/app/loading_screen.h"
 #include "game/app/main_screen.h"
@@ -23,7 +24,6 @@ namespace game {
 GAME_STANDIN(hairSalon, "Spa_Bg.png")
 GAME_STANDIN(SpaView, "Spa_Bg.png")
 GAME_STANDIN(DressupView, "DV_Bg.png")
-GAME_STANDIN(WeddingView, "WV_Bg.png")
 GAME_STANDIN(BukeyView, "BVB_Bg.png")
 GAME_STANDIN(Photoshoot, "PSV_Bg_1.jpg")
 
