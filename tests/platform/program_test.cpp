@@ -315,11 +315,24 @@ TEST_F(Program, AScriptCutShortByTheExitPopupSaysSo) {
                                                       "command(s) skipped, 1 of them writing a file"});
 }
 
-const char* const kTourShots[] = {
-    "LoadingScreen", "MainScreen", "ExitPopup",     "LoadingScreen_ad", "LevelScreen",
-    "hairSalon",     "SpaView",    "MakeupView",    "DressupView",      "WeddingView",
-    "BukeyView",     "Photoshoot", "CarDecoration", "LoadingVideo",     "CarDecoration_decorated",
-    "CarView"};
+const char* const kTourShots[] = {"LoadingScreen",
+                                  "MainScreen",
+                                  "ExitPopup",
+                                  "LoadingScreen_ad",
+                                  "LevelScreen",
+                                  "hairSalon",
+                                  "SpaView",
+                                  "MakeupView",
+                                  "MakeupView_done",
+                                  "DressupView_next",
+                                  "DressupView",
+                                  "WeddingView",
+                                  "BukeyView",
+                                  "Photoshoot",
+                                  "CarDecoration",
+                                  "LoadingVideo",
+                                  "CarDecoration_decorated",
+                                  "CarView"};
 
 TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
     // Online: the car's locked decorations are unlocked by watching rewarded videos.
