@@ -9,7 +9,9 @@
 
 namespace {
 
-bool finite(vel::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool inRange(vel::Vec2 v) {
+    return std::abs(v.x) <= desktop::kMaxScriptCoordinate && std::abs(v.y) <= desktop::kMaxScriptCoordinate;
+}
 
 }  // namespace
 
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lastLine = c.line;
         if (!(c.seconds >= 0 && c.seconds <= desktop::kMaxScriptSeconds)) __builtin_trap();
         if (c.frames < 0 || c.frames > int64_t(desktop::kMaxScriptSeconds * 60)) __builtin_trap();
-        if (!finite(c.from) || !finite(c.to)) __builtin_trap();
+        if (!inRange(c.from) || !inRange(c.to)) __builtin_trap();
         if (c.path.find_first_of(std::string_view(" \t\n\0", 4)) != std::string::npos) __builtin_trap();
         (void)desktop::commandName(c.kind);
     }

@@ -8,6 +8,7 @@
 #include "platform/desktop/log_watch.h"
 #include "platform/desktop/monkey.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/quote.h"
 #include "platform/desktop/script.h"
 #include "platform/desktop/session.h"
 #include "platform/desktop/tour.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     if (!o.start.empty() && !desktop::isStartableScene(o.start)) {
         std::string known;
         for (const std::string& n : desktop::startableScenes()) known += " " + n;
-        return fail(kBadInput, "--start: unknown scene '" + o.start + "'; known:" + known);
+        return fail(kBadInput, "--start: unknown scene " + desktop::quotedArg(o.start) + "; known:" + known);
     }
     if (std::string e = desktop::checkInputs(o); !e.empty()) return fail(kBadInput, e);
 

@@ -15,6 +15,7 @@
 
 #include "engine/platform/file_utils.h"
 #include "platform/desktop/numbers.h"
+#include "platform/desktop/quote.h"
 
 namespace desktop {
 namespace {
@@ -35,8 +36,8 @@ std::string windowSize(Options& o, std::string_view v) {
     auto w = x == std::string_view::npos ? std::nullopt : parseInt(v.substr(0, x));
     auto h = x == std::string_view::npos ? std::nullopt : parseInt(v.substr(x + 1));
     if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide)
-        return "--window wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxWindowSide) + "), got '" +
-               std::string(v) + "'";
+        return "--window wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxWindowSide) + "), got " +
+               quotedArg(v);
     o.windowWidth = int(*w);
     o.windowHeight = int(*h);
     return "";
@@ -58,7 +59,7 @@ const std::array<Flag, 15>& flags() {
         {"--seed", "N", "seed of the game's random numbers",
          [](Options& o, std::string_view v) -> std::string {
              auto n = parseUnsigned(v);
-             if (!n) return "--seed wants an unsigned integer, got '" + std::string(v) + "'";
+             if (!n) return "--seed wants an unsigned integer, got " + quotedArg(v) + "";
              o.seed = *n;
              return "";
          }},
@@ -72,14 +73,14 @@ const std::array<Flag, 15>& flags() {
         {"--ad-delay", "SECONDS", "seconds until an advertisement is ready (negative: never)",
          [](Options& o, std::string_view v) -> std::string {
              auto d = parseDouble(v);
-             if (!d) return "--ad-delay wants a number of seconds, got '" + std::string(v) + "'";
+             if (!d) return "--ad-delay wants a number of seconds, got " + quotedArg(v) + "";
              o.adDelay = *d;
              return "";
          }},
         {"--video", "OUTCOME", "rewarded video outcome: completed, closed or unavailable",
          [](Options& o, std::string_view v) -> std::string {
              if (v != "completed" && v != "closed" && v != "unavailable")
-                 return "--video wants completed, closed or unavailable, got '" + std::string(v) + "'";
+                 return "--video wants completed, closed or unavailable, got " + quotedArg(v) + "";
              o.video = std::string(v);
              return "";
          }},
@@ -97,7 +98,7 @@ const std::array<Flag, 15>& flags() {
              auto n = parseInt(v);
              if (!n || *n < 1 || *n > kMaxMonkeyEvents)
                  return "--monkey wants an event count from 1 to " + std::to_string(kMaxMonkeyEvents) +
-                        ", got '" + std::string(v) + "'";
+                        ", got " + quotedArg(v) + "";
              o.monkey = *n;
              return "";
          }},
@@ -136,9 +137,9 @@ fs::path existingAncestor(const fs::path& dir) {
 std::string checkCreatable(const std::string& dir, const char* flag) {
     fs::path base = existingAncestor(dir);
     std::error_code ec;
-    if (!fs::is_directory(base, ec)) return std::string(flag) + ": cannot create folder '" + dir + "'";
+    if (!fs::is_directory(base, ec)) return std::string(flag) + ": cannot create folder " + quotedArg(dir);
     if (::access(base.c_str(), W_OK | X_OK) != 0 && base != fs::absolute(dir, ec).lexically_normal())
-        return std::string(flag) + ": cannot create folder '" + dir + "': " + std::strerror(errno);
+        return std::string(flag) + ": cannot create folder " + quotedArg(dir) + ": " + std::strerror(errno);
     return "";
 }
 
@@ -153,13 +154,13 @@ std::string makeWritableDir(const std::string& dir, const char* flag, MadeFolder
         if (!fs::create_directory(*it, ec)) break;
         made.add(*it);
     }
-    if (!fs::is_directory(dir, ec)) return std::string(flag) + ": cannot create folder '" + dir + "'";
+    if (!fs::is_directory(dir, ec)) return std::string(flag) + ": cannot create folder " + quotedArg(dir);
     // A real probe: access() says yes to root even on a read-only mount.
     fs::path probe = fs::path(dir) / (".write-probe-" + std::to_string(::getpid()));
     std::ofstream(probe).put('x');
     bool wrote = fs::file_size(probe, ec) == 1;
     fs::remove(probe, ec);
-    if (!wrote) return std::string(flag) + ": folder '" + dir + "' is not writable";
+    if (!wrote) return std::string(flag) + ": folder " + quotedArg(dir) + " is not writable";
     return "";
 }
 
@@ -172,11 +173,11 @@ std::string fallbackWritableDir(std::string& dir, MadeFolders& made) {
     if (::mkdir(dir.c_str(), 0700) == 0)
         made.add(dir);
     else if (errno != EEXIST)
-        return "cannot create '" + dir + "': " + std::strerror(errno);
+        return "cannot create " + quotedArg(dir) + ": " + std::strerror(errno);
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
         (st.st_mode & 077) != 0)
-        return "'" + dir + "' is not a private folder of this user";
+        return quotedArg(dir) + " is not a private folder of this user";
     return makeWritableDir(dir, "fallback", made);
 }
 
@@ -194,8 +195,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
         }
         const Flag* flag = findFlag(name);
         if (!flag) {
-            out.error = arg.starts_with("-") ? "unknown flag '" + std::string(name) + "' (see --help)"
-                                             : "unexpected argument '" + std::string(arg) + "' (see --help)";
+            out.error = arg.starts_with("-") ? "unknown flag " + quotedArg(name) + " (see --help)"
+                                             : "unexpected argument " + quotedArg(arg) + " (see --help)";
             return out;
         }
         if (!flag->value && value) {
@@ -231,12 +232,12 @@ void MadeFolders::undo() {
 std::string checkInputs(const Options& o) {
     std::error_code ec;
     if (!o.assets.empty() && !fs::is_directory(o.assets, ec))
-        return "--assets: no such folder '" + o.assets + "'";
+        return "--assets: no such folder " + quotedArg(o.assets);
     if (!o.trace.empty()) {
         fs::path parent = fs::path(o.trace).parent_path();
-        if (fs::is_directory(o.trace, ec)) return "--trace: '" + o.trace + "' is a folder";
+        if (fs::is_directory(o.trace, ec)) return "--trace: " + quotedArg(o.trace) + " is a folder";
         if (!parent.empty() && !fs::is_directory(parent, ec))
-            return "--trace: no such folder '" + parent.string() + "'";
+            return "--trace: no such folder " + quotedArg(parent.string());
     }
     if (!o.writable.empty())
         if (std::string e = checkCreatable(o.writable, "--writable"); !e.empty()) return e;
@@ -248,25 +249,26 @@ std::string checkInputs(const Options& o) {
 std::string readScriptFile(const std::string& path, std::string& text) {
     // Non-blocking: a FIFO must not hang the start before it is found out.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return "--script: cannot read '" + path + "'";
+    if (fd < 0) return "--script: cannot read " + quotedArg(path);
     struct stat st {};
     std::string error;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "--script: '" + path + "' is not a regular file";
+        error = "--script: " + quotedArg(path) + " is not a regular file";
     } else if (uint64_t(st.st_size) > kMaxScriptBytes) {
-        error = "--script: '" + path + "' is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+        error = "--script: " + quotedArg(path) + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                " MB";
     } else {
         text.clear();
         char buf[65536];
         for (;;) {
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = "--script: cannot read '" + path + "': " + std::strerror(errno);
+            if (n < 0) error = "--script: cannot read " + quotedArg(path) + ": " + std::strerror(errno);
             if (n <= 0) break;
             text.append(buf, size_t(n));
             if (text.size() > kMaxScriptBytes) {
-                error = "--script: '" + path + "' is larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                        " MB";
+                error = "--script: " + quotedArg(path) + " is larger than " +
+                        std::to_string(kMaxScriptBytes >> 20) + " MB";
                 break;
             }
         }
@@ -289,7 +291,7 @@ std::string makeFolders(Options& o, MadeFolders& made, std::string& warning) {
     std::string fallback;
     if (std::string e = fallbackWritableDir(fallback, made); !e.empty())
         return why + "; no folder to fall back on: " + e;
-    warning = "warning: " + why + "; settings and pictures go to '" + fallback + "' instead";
+    warning = "warning: " + why + "; settings and pictures go to " + quotedArg(fallback) + " instead";
     o.writable = fallback;
     return "";
 }

@@ -109,6 +109,14 @@ std::string readArgs(const Syntax& syn, const std::vector<std::string_view>& arg
         out = *v;
         return "";
     };
+    // A point far outside any window is no tap, and past float range it would not even convert.
+    auto coordinate = [&](size_t i, double& out) -> std::string {
+        if (auto e = number(i, out); !e.empty()) return e;
+        if (std::abs(out) > kMaxScriptCoordinate)
+            return "coordinates must be between -" + std::to_string(int(kMaxScriptCoordinate)) + " and " +
+                   std::to_string(int(kMaxScriptCoordinate));
+        return "";
+    };
     auto seconds = [&](size_t i) -> std::string {
         if (auto e = number(i, cmd.seconds); !e.empty()) return e;
         if (cmd.seconds < 0 || cmd.seconds > kMaxScriptSeconds)
@@ -132,13 +140,13 @@ std::string readArgs(const Syntax& syn, const std::vector<std::string_view>& arg
         }
         case Args::Point: {
             double x = 0, y = 0;
-            if (e = number(0, x); e.empty()) e = number(1, y);
+            if (e = coordinate(0, x); e.empty()) e = coordinate(1, y);
             cmd.from = vel::Vec2(float(x), float(y));
             break;
         }
         case Args::Drag: {
             double c[4] = {};
-            for (size_t i = 0; i < 4 && e.empty(); ++i) e = number(i, c[i]);
+            for (size_t i = 0; i < 4 && e.empty(); ++i) e = coordinate(i, c[i]);
             if (e.empty()) e = seconds(4);
             cmd.from = vel::Vec2(float(c[0]), float(c[1]));
             cmd.to = vel::Vec2(float(c[2]), float(c[3]));

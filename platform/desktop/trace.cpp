@@ -21,7 +21,7 @@ std::unique_ptr<Trace> Trace::open(const std::string& path, Clock clock, std::st
     }
     std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!f) {
-        error = "--trace: cannot write '" + path + "': " + std::strerror(errno);
+        error = "--trace: cannot write " + quotedArg(path) + ": " + std::strerror(errno);
         if (fd >= 0) ::close(fd);
         if (fd >= 0 && created) ::unlink(path.c_str());
         return nullptr;
@@ -71,7 +71,7 @@ bool Trace::finish(int status, std::string& error) {
         file_ = nullptr;
     }
     if (writeError_.empty()) return true;
-    error = "--trace: cannot write '" + path_ + "': " + writeError_;
+    error = "--trace: cannot write " + quotedArg(path_) + ": " + writeError_;
     return false;
 }
 

@@ -106,6 +106,22 @@ std::string prepare(Options o) {
     return e;
 }
 
+TEST(Options, ErrorsStayOneLineWhateverTheValueHolds) {
+    const std::string longValue(1000, 'x');
+    const struct {
+        std::vector<std::string_view> args;
+        std::string error;
+    } cases[] = {
+        {{"--window", "wide\nsecond line"},
+         "--window wants WIDTHxHEIGHT in pixels (1 to 8192), got 'wide\\nsecond line'"},
+        {{"--fro\x1b[2Jb"}, "unknown flag '--fro\\x1b[2Jb' (see --help)"},
+        {{"--seed", "it's"}, "--seed wants an unsigned integer, got 'it\\'s'"},
+        {{"--seed", longValue},
+         "--seed wants an unsigned integer, got '" + longValue.substr(0, 300) + "'..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error);
+}
+
 TEST_F(OptionPaths, NamesTheBadPathAndCreatesNothingOnError) {
     const std::string file = (root / "file.txt").string();
     const std::string fifo = (root / "fifo").string();

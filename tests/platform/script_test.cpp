@@ -72,6 +72,8 @@ TEST(ScriptParser, RejectsBadLinesNamingFileAndLine) {
         {"tap 1 2px", "s:1: tap: \"2px\" is not a number"},
         {"tap nan 2", "s:1: tap: \"nan\" is not a number"},
         {"tap inf 2", "s:1: tap: \"inf\" is not a number"},
+        {"tap 1e60 2", "s:1: tap: coordinates must be between -1000000 and 1000000"},
+        {"drag 1 2 3 -1e7 1", "s:1: drag: coordinates must be between -1000000 and 1000000"},
         {"wait", "s:1: wait takes SECONDS, got 0 arguments"},
         {"wait -1", "s:1: wait: seconds must be between 0 and 3600"},
         {"wait 3601", "s:1: wait: seconds must be between 0 and 3600"},
