@@ -3,6 +3,8 @@
 #include "game/activities/car/car_decoration.h"
 #include "game/activities/car/car_play.h"
 #include "game/activities/car/car_view.h"
+#include "game/activities/dress_up/dressup_play.h"
+#include "game/activities/dress_up/dressup_view.h"
 #include "game/activities/makeup/makeup_play.h"
 #include "game/activities/makeup/makeup_view.h"
 #include "game/activities/wedding/wedding_view.h"
@@ -23,7 +25,6 @@ namespace game {
 
 GAME_STANDIN(hairSalon, "Spa_Bg.png")
 GAME_STANDIN(SpaView, "Spa_Bg.png")
-GAME_STANDIN(DressupView, "DV_Bg.png")
 GAME_STANDIN(BukeyView, "BVB_Bg.png")
 GAME_STANDIN(Photoshoot, "PSV_Bg_1.jpg")
 
@@ -49,7 +50,7 @@ const StoryRow kStory[] = {
     {"hairSalon", &hairSalon::createScene, 1, "LS_level_1.png", "SpaView"},
     {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView"},
     {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
-    {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView"},
+    {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay()},
     {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView"},
     {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot"},
     {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration"},
