@@ -5,6 +5,7 @@
 
 #include "game/activities/car/car_decoration.h"
 #include "game/activities/car/car_view.h"
+#include "game/activities/photoshoot/photoshoot.h"
 #include "game/app/standin_activity.h"
 
 namespace game {
@@ -22,7 +23,6 @@ GAME_STANDIN_ACTIVITY(MakeupView)
 GAME_STANDIN_ACTIVITY(DressupView)
 GAME_STANDIN_ACTIVITY(WeddingView)
 GAME_STANDIN_ACTIVITY(BukeyView)
-GAME_STANDIN_ACTIVITY(Photoshoot)
 
 #undef GAME_STANDIN_ACTIVITY
 

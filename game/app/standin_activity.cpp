@@ -32,8 +32,5 @@ vel::RefPtr<vel::Scene> WeddingView::createScene() {
 vel::RefPtr<vel::Scene> BukeyView::createScene() {
     return standinScene<BukeyView>(ActivityId::BukeyView, "BVB_Bg.png");
 }
-vel::RefPtr<vel::Scene> Photoshoot::createScene() {
-    return standinScene<Photoshoot>(ActivityId::Photoshoot, "PSV_Bg_1.jpg");
-}
 
 }  // namespace game
