@@ -3,8 +3,6 @@
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/runtime/event_listener.h"
-#include "game/app/activities.h"
-#include "game/app/loading_screen.h"
 
 namespace game {
 namespace {
@@ -13,24 +11,6 @@ constexpr const char* kHomePicture = "setting_Menu.png";
 constexpr const char* kNextPicture = "setting_Back.png";
 constexpr const char* kRegisterKey = "registerTouch";
 constexpr const char* kDoneShowKey = "viewDone";
-
-struct NextStep {
-    ActivityId from;
-    SceneFactory to;
-};
-
-// Each activity's next button opens the following one; the car show ends the story.
-const NextStep kNextActivity[] = {
-    {ActivityId::hairSalon, &SpaView::createScene},
-    {ActivityId::SpaView, &MakeupView::createScene},
-    {ActivityId::MakeupView, &DressupView::createScene},
-    {ActivityId::DressupView, &WeddingView::createScene},
-    {ActivityId::WeddingView, &BukeyView::createScene},
-    {ActivityId::BukeyView, &Photoshoot::createScene},
-    {ActivityId::Photoshoot, &CarDecoration::createScene},
-    {ActivityId::CarDecoration, &CarView::createScene},
-    {ActivityId::CarView, nullptr},
-};
 
 }  // namespace
 
@@ -48,13 +28,6 @@ vel::RefPtr<vel::Action> pulseForever() {
                                                                 vel::ScaleTo::create(0.3f, 1.0f),
                                                             })
                                           .get());
-}
-
-SceneFactory nextActivity(ActivityId from) {
-    for (const NextStep& step : kNextActivity) {
-        if (step.from == from) return step.to;
-    }
-    return nullptr;
 }
 
 bool ActivityFrame::init() {
@@ -150,13 +123,14 @@ void ActivityFrame::checkViewDone() {
         kDoneShowDelay, kDoneShowKey);
 }
 
-vel::RefPtr<vel::Scene> ActivityFrame::nextScene() {
-    SceneFactory next = nextActivity(params_.activity);
-    return next ? next() : nullptr;
-}
+vel::RefPtr<vel::Scene> ActivityFrame::nextScene() { return nextSceneRoute(params_.activity); }
 
-vel::RefPtr<vel::Scene> ActivityFrame::levelScreen() {
-    return LoadingScreen::createScene(LoadingLayer::kToLevelScreen, true);
+vel::RefPtr<vel::Scene> ActivityFrame::levelScreen() { return levelScreenRoute(); }
+
+// Pushing the video screen only exits the layer for a while; cleanup is the layer's end.
+void ActivityFrame::cleanup() {
+    onLeave();
+    vel::Layer::cleanup();
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@ namespace {
 
 // The show has no steps: its next button never comes up.
 const FrameParams kFrame{
-    .activity = ActivityId::CarView,
+    .activity = "CarView",
     .backdrop = "Car_Bg.png",
 };
 

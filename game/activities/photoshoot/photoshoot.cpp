@@ -18,7 +18,7 @@ using namespace photoshoot;
 namespace {
 
 const FrameParams kFrame{
-    .activity = ActivityId::Photoshoot,
+    .activity = "Photoshoot",
     // The pages are the backdrop; the frame's would hold the tools while the wheel clicks.
     .backdrop = nullptr,
     .topBarZ = 200,
