@@ -4,6 +4,7 @@
 #include "game/activities/car/car_play.h"
 #include "game/activities/car/car_view.h"
 #include "game/activities/photoshoot/photoshoot.h"
+#include "game/activities/photoshoot/photoshoot_play.h"
 #include "game/app/level_screen.h"
 #include "game/app/loading_screen.h"
 #include "game/app/main_screen.h"
@@ -51,7 +52,7 @@ const StoryRow kStory[] = {
     {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView"},
     {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView"},
     {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot"},
-    {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration"},
+    {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration", photoshootPlay()},
     {"CarDecoration", &CarDecoration::createScene, 8, "LS_level_8.png", "CarView", carDecorationPlay()},
     // The story ends with the show: its next button never comes up.
     {"CarView", &CarView::createScene},
