@@ -33,7 +33,7 @@ vel::RefPtr<vel::Action> pulseForever() {
 bool ActivityFrame::init() {
     if (!vel::Layer::init()) return false;
     adjustForNarrowScreen(this);
-    backdrop_ = createMirroredBackdrop(this, params_.backdrop);
+    if (params_.backdrop) backdrop_ = createMirroredBackdrop(this, params_.backdrop);
     buildContent();
     buildTopBar();
     done_.fill(0);
@@ -67,7 +67,7 @@ bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
         leaveThrough(nextButton_, &ActivityFrame::nextScene);
     }
     // The tap that leaves acts on nothing else.
-    if (!isLeaving() && backdrop_->getNumberOfRunningActions() == 0) onActivityTouch();
+    if (!isLeaving() && (!backdrop_ || backdrop_->getNumberOfRunningActions() == 0)) onActivityTouch();
     return true;
 }
 
