@@ -5,6 +5,7 @@
 
 #include "game/activities/car/car_decoration.h"
 #include "game/activities/car/car_view.h"
+#include "game/activities/spa/spa_view.h"
 #include "game/app/standin_activity.h"
 
 namespace game {
@@ -17,7 +18,6 @@ namespace game {
     };
 
 GAME_STANDIN_ACTIVITY(hairSalon)
-GAME_STANDIN_ACTIVITY(SpaView)
 GAME_STANDIN_ACTIVITY(MakeupView)
 GAME_STANDIN_ACTIVITY(DressupView)
 GAME_STANDIN_ACTIVITY(WeddingView)

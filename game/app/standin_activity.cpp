@@ -17,9 +17,6 @@ vel::RefPtr<vel::Scene> standinScene(ActivityId activity, const char* backdrop) 
 vel::RefPtr<vel::Scene> hairSalon::createScene() {
     return standinScene<hairSalon>(ActivityId::hairSalon, "Spa_Bg.png");
 }
-vel::RefPtr<vel::Scene> SpaView::createScene() {
-    return standinScene<SpaView>(ActivityId::SpaView, "Spa_Bg.png");
-}
 vel::RefPtr<vel::Scene> MakeupView::createScene() {
     return standinScene<MakeupView>(ActivityId::MakeupView, "MV_Bg.png");
 }
