@@ -96,7 +96,8 @@ void SpaView::toolPickedUp(int tool) {
     if (r.held) {
         heldTool_->setTexture(r.held);
     } else {
-        heldTool_->setTexture("Spa_Vegetable_" + std::to_string(panelTools_[std::size_t(tool)]->getTag()) + ".png");
+        heldTool_->setTexture("Spa_Vegetable_" + std::to_string(panelTools_[std::size_t(tool)]->getTag()) +
+                              ".png");
     }
     const MaskStep* step = r.maskStep >= 0 ? &kMaskSteps[r.maskStep] : nullptr;
     switch (r.kind) {
@@ -251,7 +252,8 @@ void SpaView::dragTowel(int s) {
     const MaskStep& step = kMaskSteps[s];
     vel::Sprite* soil = step.soil ? part(*step.soil) : nullptr;
     for (std::size_t i = 0; i < checkState_.size(); ++i) {
-        if (checkState_[i] == kDry || spa::kCheckPointsAt[i].distance(heldTool_->getPosition()) >= kRubNear) continue;
+        if (checkState_[i] == kDry || spa::kCheckPointsAt[i].distance(heldTool_->getPosition()) >= kRubNear)
+            continue;
         checkPoints_[i]->setTag(1);
         checkPoints_[i]->setVisible(false);
         checkState_[i] = kDry;
@@ -286,7 +288,8 @@ void SpaView::dragPimpleRemover() {
             left = true;
             continue;
         }
-        vel::Sprite* dirt = createSprite(this, "Spa_PimplePopDirt.png", pimple->getPosition(), spa::kPopDirtZ, 0, 0);
+        vel::Sprite* dirt =
+            createSprite(this, "Spa_PimplePopDirt.png", pimple->getPosition(), spa::kPopDirtZ, 0, 0);
         dirt->setAnchorPoint({0, 0.8f});
         dirt->runAction(vel::Sequence::create({
                                                   vel::Spawn::create({vel::ScaleTo::create(1.0f, 1.0f),
@@ -340,7 +343,8 @@ void SpaView::dragPlucker() {
                                                   }),
                                               })
                             .get());
-        heldTool_->runAction(vel::Animate::create({"Spa_Pluker_Use_2.png", "Spa_Pluker_Use_1.png"}, 0.1f).get());
+        heldTool_->runAction(
+            vel::Animate::create({"Spa_Pluker_Use_2.png", "Spa_Pluker_Use_1.png"}, 0.1f).get());
     }
     if (left) return;
     setDone(7);

@@ -120,7 +120,8 @@ void SpaView::createPanel() {
     leftArrow_ = createSprite(this, spa::kArrowPicture, spa::kLeftArrowAt + vel::Vec2{0, yp}, 0, 1, 1);
     leftArrow_->setFlippedX(true);
     leftArrow_->setOpacity(kDimmed);
-    rightArrow_ = createSprite(this, spa::kArrowPicture, spa::kRightArrowAt.here() + vel::Vec2{0, yp}, 0, 1, 1);
+    rightArrow_ =
+        createSprite(this, spa::kArrowPicture, spa::kRightArrowAt.here() + vel::Vec2{0, yp}, 0, 1, 1);
     for (const spa::ToolRow& row : spa::kPanelTools) {
         vel::Sprite* tool = createSprite(this, row.picture, row.at + vel::Vec2{0, yp}, 1, 1, 1);
         tool->setVisible(!row.hidden);
@@ -173,10 +174,11 @@ void SpaView::setPanel() {
         vel::Sprite* tool = panelTools_[std::size_t(t.tool)].get();
         if (t.opacity != spa::kKept) tool->setOpacity(uint8_t(t.opacity));
         if (step.cucumbers && (t.tool == 10 || t.tool == 11)) {
-            tool->runAction(vel::EaseElasticInOut::create(
-                                vel::ScaleTo::create(kPopSeconds, kCucumberPanelScale.x, kCucumberPanelScale.y).get(),
-                                kElasticPeriod)
-                                .get());
+            tool->runAction(
+                vel::EaseElasticInOut::create(
+                    vel::ScaleTo::create(kPopSeconds, kCucumberPanelScale.x, kCucumberPanelScale.y).get(),
+                    kElasticPeriod)
+                    .get());
         } else {
             popIn(tool);
         }
@@ -241,13 +243,14 @@ void SpaView::onActivityTouch() {
 
 void SpaView::tapArrow(vel::Sprite* arrow, int direction) {
     TapButton();
-    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
-                                                                             vel::ScaleTo::create(0.25f, 0.9f),
-                                                                             vel::ScaleTo::create(0.25f, 1.0f),
-                                                                         })
-                                                       .get(),
-                                                   kElasticPeriod)
-                         .get());
+    arrow->runAction(
+        vel::EaseElasticInOut::create(vel::Sequence::create({
+                                                                vel::ScaleTo::create(0.25f, 0.9f),
+                                                                vel::ScaleTo::create(0.25f, 1.0f),
+                                                            })
+                                          .get(),
+                                      kElasticPeriod)
+            .get());
     vel::Sprite* other = direction < 0 ? rightArrow_ : leftArrow_;
     other->setOpacity(kUsable);
     const int was = panelStep_;
@@ -281,7 +284,8 @@ void SpaView::iconHint(int icon) {
     auto hint = [] {
         return vel::Spawn::create({
             vel::JumpBy::create(1.0f, {0, 0}, 30, 2),
-            vel::Sequence::create({vel::TintTo::create(0.5f, 0, 255, 0), vel::TintTo::create(0.5f, 255, 255, 255)}),
+            vel::Sequence::create(
+                {vel::TintTo::create(0.5f, 0, 255, 0), vel::TintTo::create(0.5f, 255, 255, 255)}),
         });
     };
     panelTools_[std::size_t(tag)]->runAction(hint().get());
