@@ -77,6 +77,50 @@ protected:
         }
     }
     void lift() { w.h.release(finger); }
+    // A mask step through: mask, shower, towel.
+    void maskStep(int mask) {
+        for (int t : {mask, mask + 1, mask + 2}) {
+            pick(t);
+            if (t == mask + 1) {
+                showerAll();
+            } else {
+                coverAll();
+            }
+            lift();
+            w.h.advance(0.6);
+        }
+    }
+    // Puts the tool's point `own` (in its picture, from the lower-left corner) on each target.
+    void touchEach(int t, const game::NodeList& targets, vel::Vec2 own) {
+        pick(t);
+        const vel::Size size = spa->carriedTool()->getContentSize();
+        const vel::Vec2 offset = own - vel::Vec2{size.width / 2, size.height / 2};
+        for (const auto& target : targets) {
+            if (spa->selectedTool() == SpaView::kNoTool) break;
+            if (target->getOpacity() != 255) continue;
+            carryTo(target->getPosition() - offset, 1000);
+            w.h.advance(0.65);  // the tool's shake or pluck
+        }
+        lift();
+        w.h.advance(0.6);
+    }
+    // Both pieces of a pair (8 and 9, or 10 and 11) onto the eyes.
+    void pairOn(int first, Part layer) {
+        for (int i : {0, 1}) {
+            pick(first + i);
+            carryTo(part(layer, i)->getPosition() + vel::Vec2{0, 100});
+            carryTo(part(layer, i)->getPosition(), 1000);
+            lift();
+            w.h.advance(0.6);
+        }
+    }
+    // A covering tool over the face until it is done.
+    void coverWith(int t) {
+        pick(t);
+        coverAll();
+        lift();
+        w.h.advance(0.6);
+    }
     // A second finger, as the window would send it.
     void otherFinger(vel::InputEvent::Kind kind, vel::Vec2 p) {
         vel::Director::getInstance()->getInputQueue().pushTouch(kind, 9999, p,
