@@ -122,10 +122,10 @@ void SpaView::toolPickedUp(int tool) {
             stopEyeBlink(true);
             break;
         case Kind::Cucumber:
-            if (!eyesClosed_) stopEyeBlink(true);
+            if (!eyesClosed()) stopEyeBlink(true);
             break;
         case Kind::Steamer:
-            if (!eyesClosed_) stopEyeBlink(true);
+            if (!eyesClosed()) stopEyeBlink(true);
             steamParticle_->resetSystem();
             startLoop("steam machine.mp3");
             break;

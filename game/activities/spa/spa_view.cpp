@@ -15,7 +15,7 @@ namespace {
 using spa::Part;
 
 const FrameParams kFrame{
-    .activity = ActivityId::SpaView,
+    .activity = "SpaView",
     .backdrop = spa::kBackground,
     .stepCount = spa::kTools,
 };
@@ -33,6 +33,32 @@ const vel::Vec2 kCucumberPanelScale{0.5f, 0.4f};
 vel::RefPtr<vel::FiniteTimeAction> popInAction() {
     return vel::EaseElasticInOut::create(vel::ScaleTo::create(kPopSeconds, 1.0f).get(), kElasticPeriod);
 }
+
+// The spa's figure in the bride's terms: its own pictures throughout, the eyes as the layers
+// that follow the finger (always the spa's picture, whatever look is stored).
+std::array<FigureRow, spa::kFigureRows> brideRows() {
+    std::array<FigureRow, spa::kFigureRows> rows{};
+    bool firstEye = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const spa::FigureRow& r = spa::kFigure[i];
+        FigureRow& b = rows[i];
+        b.picture = r.picture;
+        b.at = r.at;
+        b.z = r.z;
+        b.flippedX = r.flippedX;
+        if (r.part == Part::Eye) {
+            b.kind = firstEye ? RowKind::Layer : RowKind::SecondLayer;
+            b.look = Look::Makeup;
+            b.k = 4;
+            b.format = r.picture;
+            firstEye = false;
+        }
+    }
+    return rows;
+}
+
+const std::array<FigureRow, spa::kFigureRows> kBrideRows = brideRows();
+const FigureVariant kSpaFigure{kBrideRows, true, kEyeFollowScene};
 
 float between(float lo, float hi) { return lo + (hi - lo) * float(vel::randomFraction()); }
 
@@ -72,13 +98,12 @@ void SpaView::buildContent() {
 }
 
 void SpaView::createCharacter() {
-    figure_.clear();
+    figure_ = buildFigure(this, kSpaFigure);
     int hair = 0;
-    for (const spa::FigureRow& row : spa::kFigure) {
-        vel::Sprite* s = createSprite(this, row.picture, row.at, unsigned(row.z), 1, 1);
-        s->setFlippedX(row.flippedX);
+    for (std::size_t i = 0; i < spa::kFigure.size(); ++i) {
+        const spa::FigureRow& row = spa::kFigure[i];
+        vel::Sprite* s = static_cast<vel::Sprite*>(figure_.row(i));
         s->setOpacity(row.opacity);
-        figure_.push_back(s);
         if (row.part == Part::Hair) {
             s->setRotation(spa::kHairTurn * float(hair++));
             hairs_.emplace_back(s);
@@ -86,16 +111,16 @@ void SpaView::createCharacter() {
             pimples_.emplace_back(s);
         } else if (row.part == Part::EyeLid) {
             s->setTag(1);
-        } else if (row.part == Part::HairTowel) {
-            eyeHome_ = {part(Part::Eye, 0)->getPosition(), part(Part::Eye, 1)->getPosition()};
-            startEyeBlink();
         }
     }
+    // The eyes' homes are where they were built; the lid blinks from the start.
+    blink_.attach(part(Part::EyeLid), part(Part::Makeup5));
+    startEyeBlink();
 }
 
 vel::Sprite* SpaView::part(Part which, int index) const {
-    for (std::size_t i = 0; i < figure_.size(); ++i) {
-        if (spa::kFigure[i].part == which && index-- == 0) return figure_[i];
+    for (std::size_t i = 0; i < spa::kFigure.size(); ++i) {
+        if (spa::kFigure[i].part == which && index-- == 0) return static_cast<vel::Sprite*>(figure_.row(i));
     }
     return nullptr;
 }
@@ -156,7 +181,7 @@ void SpaView::setPanel() {
     reorderChild(part(Part::Makeup5), 0);
     makeBusy(kStepBusy);
     resetCheckPoints();
-    if (eyesClosed_) startEyeBlinkFromStop();
+    if (eyesClosed()) startEyeBlinkFromStop();
     paintSurface_.clear();
     // Drops still falling belong to the step that is gone.
     clearDrops();
@@ -295,7 +320,7 @@ void SpaView::iconHint(int icon) {
 void SpaView::onTouchesMoved(vel::Touch* touch, vel::Event* event) {
     if (selectedTool_ != kNoTool && touch->getId() != carryingTouch_) return;
     ActivityFrame::onTouchesMoved(touch, event);
-    followEyes(touchLocation());
+    figure_.followEyes(touch->getLocation());
     if (selectedTool_ == kNoTool) return;
     heldTool_->setPosition(touchLocation() + spa::kLift);
     toolDragged(selectedTool_, touch);
@@ -306,7 +331,7 @@ void SpaView::onTouchesEnded(vel::Touch* touch, vel::Event* event) {
     ActivityFrame::onTouchesEnded(touch, event);
     playSFX("");
     loop_ = 0;
-    eyesHome();
+    figure_.homeEyes();
     if (selectedTool_ != kNoTool) putBack();
 }
 
@@ -314,7 +339,7 @@ void SpaView::putBack() {
     const int tool = selectedTool_;
     showering_ = false;
     steamParticle_->stopSystem();
-    if (eyesClosed_ && !cucumberOn()) startEyeBlinkFromStop();
+    if (eyesClosed() && !cucumberOn()) startEyeBlinkFromStop();
     makeBusy(kReturnBusy);
     returnTool([this, tool] { panelTools_[std::size_t(tool)]->setOpacity(kUsable); });
     if (tool == 16) {
@@ -356,11 +381,10 @@ void SpaView::stopLoop() {
     loop_ = 0;
 }
 
-void SpaView::onExit() {
-    // A scene change drops the touch without ending it: the loop must not follow the player.
+void SpaView::onLeave() {
+    // Leaving drops the touch without ending it: the loop must not follow the player.
     stopLoop();
     showering_ = false;
-    ActivityFrame::onExit();
 }
 
 // --- Paint surface -------------------------------------------------------------------
@@ -401,31 +425,6 @@ void SpaView::WaterDraw(vel::Vec2 point) {
             checkState_[i] = kWet;
         }
     }
-}
-
-// --- Eyes (the bride's rules) ---------------------------------------------------------
-
-void SpaView::followEyes(vel::Vec2 touch) {
-    for (int i : {0, 1}) {
-        vel::Vec2 base = eyeHome_[std::size_t(i)];
-        part(Part::Eye, i)->setPosition(base - (base - touch) * 0.03f);
-    }
-}
-
-void SpaView::eyesHome() {
-    for (int i : {0, 1}) part(Part::Eye, i)->setPosition(eyeHome_[std::size_t(i)]);
-}
-
-void SpaView::startEyeBlink() { eyesClosed_ = false; }
-
-void SpaView::stopEyeBlink(bool close) {
-    eyesClosed_ = true;
-    if (close) part(Part::EyeLid)->setTexture("Girl_EyeBlink_1.png");
-}
-
-void SpaView::startEyeBlinkFromStop() {
-    eyesClosed_ = false;
-    part(Part::EyeLid)->setTexture("Girl_EyeBlink_5.png");
 }
 
 }  // namespace game

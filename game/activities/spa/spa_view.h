@@ -11,6 +11,7 @@
 #include "engine/scene/sprite_batch_node.h"
 #include "game/activities/spa/paint_surface.h"
 #include "game/activities/spa/spa_layout.h"
+#include "game/bride/bride.h"
 #include "game/kit/activity_frame.h"
 
 namespace game {
@@ -39,16 +40,15 @@ public:
     void drawTexture(vel::Touch* touch, vel::Vec2 offset, vel::Vec2 scale);
     void WaterDraw(vel::Vec2 point);
 
-    void startEyeBlink();
-    void stopEyeBlink(bool close);
-    void startEyeBlinkFromStop();
-    bool eyesClosed() const { return eyesClosed_; }
+    void startEyeBlink() { blink_.startEyeBlink(); }
+    void stopEyeBlink(bool close) { blink_.stopEyeBlink(close); }
+    void startEyeBlinkFromStop() { blink_.startEyeBlinkFromStop(); }
+    bool eyesClosed() const { return blink_.eyesClosed(); }
 
     bool onTouchesBegan(vel::Touch* touch, vel::Event* event) override;
     void onTouchesMoved(vel::Touch* touch, vel::Event* event) override;
     void onTouchesEnded(vel::Touch* touch, vel::Event* event) override;
     void update(float dt) override;
-    void onExit() override;
 
     // --- What the scene shows, for tests and tours --------------------------------------
     vel::Sprite* part(spa::Part part, int index = 0) const;
@@ -72,6 +72,7 @@ protected:
     void buildContent() override;
     void startState() override;
     void onActivityTouch() override;
+    void onLeave() override;
 
 private:
     struct Drop {
@@ -94,8 +95,6 @@ private:
     // The tool flies back to its panel place, then `done` runs, then it is parked.
     void returnTool(std::function<void()> done);
     void putBack();
-    void followEyes(vel::Vec2 touch);
-    void eyesHome();
     bool cucumberOn() const;
     void resetCheckPoints();
     void popIn(vel::Node* item);
@@ -127,8 +126,8 @@ private:
     void releaseDrop(Drop& drop);
     void clearDrops();
 
-    std::vector<vel::Sprite*> figure_;  // by row of the figure table
-    std::array<vel::Vec2, 2> eyeHome_{};
+    Figure figure_;  // by row of the figure table
+    EyeBlink blink_;
     NodeList hairs_, pimples_, checkPoints_, panelTools_, panelIcons_;
     std::array<int, spa::kCheckPoints> checkState_{};
     PaintSurface paintSurface_;
@@ -146,7 +145,6 @@ private:
     int carryingTouch_ = -1;
     int beganTouch_ = -1;
     bool showering_ = false;
-    bool eyesClosed_ = false;
     // The looping shower or steam sound, stopped whenever the scene is left.
     unsigned loop_ = 0;
 };
