@@ -5,6 +5,7 @@
 
 #include "game/activities/car/car_decoration.h"
 #include "game/activities/car/car_view.h"
+#include "game/activities/hair_salon/hair_salon.h"
 #include "game/app/standin_activity.h"
 
 namespace game {
@@ -16,7 +17,6 @@ namespace game {
         static vel::RefPtr<vel::Scene> createScene(); \
     };
 
-GAME_STANDIN_ACTIVITY(hairSalon)
 GAME_STANDIN_ACTIVITY(SpaView)
 GAME_STANDIN_ACTIVITY(MakeupView)
 GAME_STANDIN_ACTIVITY(DressupView)

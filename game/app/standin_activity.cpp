@@ -14,9 +14,6 @@ vel::RefPtr<vel::Scene> standinScene(ActivityId activity, const char* backdrop) 
 }  // namespace
 
 // Each activity's backdrop; a definition goes when the activity's own scene replaces it.
-vel::RefPtr<vel::Scene> hairSalon::createScene() {
-    return standinScene<hairSalon>(ActivityId::hairSalon, "Spa_Bg.png");
-}
 vel::RefPtr<vel::Scene> SpaView::createScene() {
     return standinScene<SpaView>(ActivityId::SpaView, "Spa_Bg.png");
 }

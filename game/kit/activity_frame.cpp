@@ -100,6 +100,7 @@ void ActivityFrame::leaveThrough(vel::Sprite* button,
                                  vel::RefPtr<vel::Scene> (ActivityFrame::*destination)()) {
     TapButton();
     homeButton_->setOpacity(kBusy);
+    onLeave();
     button->runAction(pressBounce([this, destination] { fadeToScene((this->*destination)().get()); }).get());
 }
 
@@ -122,6 +123,7 @@ void ActivityFrame::onKeyReleased(vel::KeyCode key, vel::Event*) {
     // Both off at once, so a second press cannot leave twice.
     listeners_.touches->setEnabled(false);
     listeners_.keys->setEnabled(false);
+    onLeave();
     vel::AudioEngine::getInstance()->stopAllEffects();
     fadeToScene(levelScreen().get());
 }

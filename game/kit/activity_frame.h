@@ -99,6 +99,8 @@ protected:
     // A touch that began while the backdrop is idle: the panel and the tools. touchLocation()
     // holds the point in this layer's coordinates.
     virtual void onActivityTouch() {}
+    // The activity leaves, by the home button, the next button or the back key.
+    virtual void onLeave() {}
     // Where the next button leads; the table's entry unless an activity decides otherwise.
     virtual vel::RefPtr<vel::Scene> nextScene();
 
