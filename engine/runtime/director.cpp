@@ -238,7 +238,7 @@ void Director::mainLoop() {
         scheduler_.update(kFrameStep);
         advanceTransition(kFrameStep);
     }
-    if (view_ && view_->drawsEveryFrame()) view_->present(renderFrame());
+    if (view_ && view_->drawsEveryFrame()) view_->presentIfChanged(renderFrame());
 }
 
 // --- Drawing ----------------------------------------------------------------------------

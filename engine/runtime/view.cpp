@@ -25,6 +25,13 @@ Vec2 View::designToWindow(Vec2 design) const {
     return {design.x * f.width / d.width, (d.height - design.y) * f.height / d.height};
 }
 
+bool View::presentIfChanged(const Texture2D& frame) {
+    if (frame.version() == shownVersion_) return false;
+    present(frame);
+    shownVersion_ = frame.version();
+    return true;
+}
+
 RefPtr<HeadlessView> HeadlessView::create(Size framePixels) {
     return RefPtr<HeadlessView>(new HeadlessView(framePixels));
 }

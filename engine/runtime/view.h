@@ -2,6 +2,7 @@
 // memory one headless. It knows its pixel size and the design size stretched over it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,13 @@ public:
     virtual void present(const Texture2D& frame) = 0;
     // A real window wants every frame drawn; headless draws only on request.
     virtual bool drawsEveryFrame() const = 0;
+    // The one rule for every screen: a frame reaches present() only when its pixels differ
+    // from the last one shown, or the screen lost what it showed (exposed, resized, a new
+    // surface). An idle game then costs no upload, copy or swap. Returns whether it presented.
+    bool presentIfChanged(const Texture2D& frame);
+    // The next presentIfChanged() presents whatever it is given.
+    void invalidatePresented() { shownVersion_ = 0; }
+    bool needsPresent() const { return shownVersion_ == 0; }
     // Moves pending platform input into the queue.
     virtual void pollEvents(InputQueue& /*queue*/) {}
 
@@ -38,6 +46,7 @@ public:
 private:
     Size design_;
     bool hasDesign_ = false;
+    uint64_t shownVersion_ = 0;  // texture versions are unique and start at 1
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
 };
 
@@ -47,14 +56,21 @@ public:
     static RefPtr<HeadlessView> create(Size framePixels);
     Size getFrameSize() const override { return frame_; }
     void present(const Texture2D& frame) override;
-    bool drawsEveryFrame() const override { return false; }
+    // Off by default: headless runs draw only when asked. Drawing every frame measures what a
+    // window would cost and shows which frames would be presented.
+    bool drawsEveryFrame() const override { return drawsEveryFrame_; }
+    void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
     int presentedCount() const { return presented_; }
-    void setFrameSize(Size s) { frame_ = s; }
+    void setFrameSize(Size s) {
+        if (!(s == frame_)) invalidatePresented();
+        frame_ = s;
+    }
 
 private:
     explicit HeadlessView(Size s) : frame_(s) {}
     Size frame_;
     int presented_ = 0;
+    bool drawsEveryFrame_ = false;
 };
 
 // Makes the view an application asks for when the engine has none yet (the desktop window

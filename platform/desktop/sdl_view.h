@@ -20,8 +20,15 @@ public:
     }
     bool drawsEveryFrame() const override { return false; }
 
-    // Set while the simulated host shows an advertisement or a video.
-    void setCover(std::optional<CoverLook> cover) { cover_ = std::move(cover); }
+    // Set while the simulated host shows an advertisement or a video. The cover is not part of
+    // the frame: when it moves, comes or goes, the next present() must happen.
+    void setCover(std::optional<CoverLook> cover) {
+        bool same = cover.has_value() == cover_.has_value() &&
+                    (!cover || (cover->progress == cover_->progress && cover->caption == cover_->caption));
+        if (!same) invalidatePresented();
+        cover_ = std::move(cover);
+    }
+    bool covered() const { return cover_.has_value(); }
 
 private:
     explicit SdlView(SdlWindow& window) : window_(window) {}

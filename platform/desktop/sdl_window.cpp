@@ -119,6 +119,14 @@ void SdlWindow::poll(std::vector<WindowEvent>& out) {
                     case SDL_WINDOWEVENT_SHOWN:
                         minimized_ = false;
                         break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        exposed_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        width_ = e.window.data1;
+                        height_ = e.window.data2;
+                        exposed_ = true;
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focusLost_ = true;
                         break;
@@ -137,10 +145,18 @@ void SdlWindow::poll(std::vector<WindowEvent>& out) {
                 }
                 setBackground(minimized_ || focusLost_, out);
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                exposed_ = true;
+                break;
             default:
                 break;
         }
     }
+}
+
+void SdlWindow::waitForEvents(double seconds) {
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(std::lround(seconds * 1000.0))));
 }
 
 void SdlWindow::pushMouse(WindowEvent::Kind kind, vel::Vec2 pixel) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -49,6 +50,10 @@ public:
 
     // Appends the events since the last call.
     void poll(std::vector<WindowEvent>& out);
+    // Sleeps until an event arrives or the time is up, without taking the event.
+    void waitForEvents(double seconds);
+    // Whether the window lost what it showed (exposed, resized) since the last call.
+    bool takeExposed() { return std::exchange(exposed_, false); }
     // Queues a left-button mouse event at window pixels, as if the player had clicked: scripts
     // in window mode drive the same path as the mouse. Kind is TouchBegan, TouchMoved or TouchEnded.
     void pushMouse(WindowEvent::Kind kind, vel::Vec2 pixel);
@@ -74,6 +79,7 @@ private:
     bool minimized_ = false;
     bool focusLost_ = false;
     bool background_ = false;
+    bool exposed_ = true;  // nothing shown yet
 };
 
 // The native alert dialog on the desktop: an SDL message box. It runs on a thread of its own so

@@ -33,6 +33,8 @@ using vel::Director;
 constexpr double kStep = 1.0 / 60.0;
 // A window that falls further behind than this drops the time instead of racing to catch up.
 constexpr int kMaxStepsPerPresent = 4;
+// How long the loop sleeps in the background when no event comes.
+constexpr double kBackgroundWake = 0.1;
 // Headless sounds have no length; a one-shot effect counts as playing for this many frames.
 constexpr uint64_t kEffectFrames = 120;
 
@@ -221,8 +223,13 @@ void Session::step() {
 }
 
 void Session::pump(int maxSteps) {
+    // In the background the game is paused and nothing covers it: nothing on screen can move,
+    // so sleep until the window has news, waking now and then for the clock and the host.
+    const bool idle = director().isPaused() && !host_->cover();
+    if (idle) window_->waitForEvents(kBackgroundWake);
     windowEvents_.clear();
     window_->poll(windowEvents_);
+    if (window_->takeExposed()) sdlView_->invalidatePresented();
     vel::InputQueue& input = director().getInputQueue();
     for (const WindowEvent& e : windowEvents_) {
         using K = WindowEvent::Kind;
@@ -258,19 +265,24 @@ void Session::pump(int maxSteps) {
     uint64_t nowTick = uint64_t(Clock::now().time_since_epoch().count());
     accumulator_ += seconds(Clock::duration(nowTick - lastTick_));
     lastTick_ = nowTick;
+    // Paused steps cost next to nothing: after a sleep in the background they all run.
+    const int stepLimit = idle ? maxSteps : std::min(maxSteps, kMaxStepsPerPresent);
     int n = 0;
-    while (accumulator_ >= kStep && n < std::min(maxSteps, kMaxStepsPerPresent) && !ended_) {
+    while (accumulator_ >= kStep && n < stepLimit && !ended_) {
         director().mainLoop();
         afterStep();
         accumulator_ -= kStep;
         ++n;
     }
     // A long stall (a debugger, a slow machine): let the time go rather than race to catch up.
-    if (accumulator_ > kMaxStepsPerPresent * kStep) accumulator_ = 0;
+    if (!idle && accumulator_ > kMaxStepsPerPresent * kStep) accumulator_ = 0;
     sdlView_->setCover(cover());
-    sdlView_->present(director().renderFrame());
-    // Wait for the next step when presenting did not: no vsync (software renderers), or a display
-    // faster than 60 Hz, where a frame without a step would only repeat the last one.
+    // Only a changed frame (or one the window lost) is uploaded and presented.
+    if (!idle || sdlView_->needsPresent()) sdlView_->presentIfChanged(director().renderFrame());
+    if (idle) return;
+    // Wait for the next step when presenting did not: no vsync (software renderers), a frame that
+    // did not change, or a display faster than 60 Hz, where a frame without a step would only
+    // repeat the last one.
     double due = accumulator_ +
                  seconds(Clock::duration(uint64_t(Clock::now().time_since_epoch().count()) - lastTick_));
     if (due < kStep) std::this_thread::sleep_for(std::chrono::duration<double>(kStep - due));

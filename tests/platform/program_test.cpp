@@ -171,11 +171,26 @@ TEST_F(Program, ScriptOutputThatCannotBeWrittenNamesTheLine) {
         << run.err;
 }
 
-const char* const kTourShots[] = {
-    "LoadingScreen", "MainScreen", "ExitPopup",     "LoadingScreen_ad", "LevelScreen",
-    "hairSalon",     "SpaView",    "MakeupView",    "DressupView",      "WeddingView",
-    "BukeyView",     "Photoshoot", "CarDecoration", "LoadingVideo",     "CarDecoration_decorated",
-    "CarView"};
+const char* const kTourShots[] = {"LoadingScreen",
+                                  "MainScreen",
+                                  "ExitPopup",
+                                  "LoadingScreen_ad",
+                                  "LevelScreen",
+                                  "hairSalon",
+                                  "hairSalon_treatment",
+                                  "hairSalon_wet",
+                                  "hairSalon_cut",
+                                  "hairSalon_styled",
+                                  "SpaView",
+                                  "MakeupView",
+                                  "DressupView",
+                                  "WeddingView",
+                                  "BukeyView",
+                                  "Photoshoot",
+                                  "CarDecoration",
+                                  "LoadingVideo",
+                                  "CarDecoration_decorated",
+                                  "CarView"};
 
 TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
     // Online: the car's locked decorations are unlocked by watching rewarded videos.

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "run_program.h"
@@ -157,6 +160,76 @@ TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
     EXPECT_NEAR(inside->g, want.g, 6.0);
     EXPECT_NEAR(inside->b, want.b, 6.0);
     EXPECT_LT(outside->r + outside->g + outside->b, 1.0) << "drawing outside the window";
+}
+
+// User plus system CPU seconds of a process so far, from /proc.
+double cpuSeconds(int pid) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');  // the command name may hold blanks
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; fields >> f; ++i) {
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) {
+            stime = std::stoull(f);
+            break;
+        }
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A still scene in the window costs next to nothing, in the foreground (nothing changes, so
+// nothing is uploaded or presented) and in the background (the loop sleeps until an event).
+// CPU time, not wall time, so a busy machine does not make it fail.
+TEST(Window, AStillSceneCostsNextToNothingInFrontAndInTheBackground) {
+    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_idle";
+    fs::remove_all(root);
+    fs::create_directories(root / "fb");
+    Xvfb x(root / "fb");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+
+    // The level screen stands still once its entrance is over. Each mark file tells the test
+    // where the script is; the game runs 5 s of real time between marks.
+    constexpr double kMeasured = 5.0;
+    std::vector<fs::path> marks;
+    for (int i = 0; i < 4; ++i) marks.push_back(root / ("mark" + std::to_string(i) + ".txt"));
+    std::ofstream(root / "s.txt") << "wait 2\nsettings " << marks[0].string() << "\nwait " << kMeasured
+                                  << "\nsettings " << marks[1].string() << "\nbackground\nwait 1\nsettings "
+                                  << marks[2].string() << "\nwait " << kMeasured << "\nsettings "
+                                  << marks[3].string() << "\nforeground\nwait 0.5\n";
+    std::vector<std::string> args = {"--window",   "768x1024",
+                                     "--start",    "LevelScreen",
+                                     "--assets",   VEL_TEST_ASSETS,
+                                     "--writable", (root / "w").string(),
+                                     "--script",   (root / "s.txt").string()};
+    std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    int pid =
+        startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+    ASSERT_GT(pid, 0);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> cpu, wall;
+    for (const fs::path& mark : marks) {
+        auto give_up = Clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(mark) && Clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cpu.push_back(cpuSeconds(pid));
+        wall.push_back(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+    }
+    int status = waitProgram(pid, 60);
+    ASSERT_EQ(status, 0) << readFile((root / "err.txt").string());
+    ASSERT_EQ(cpu.size(), 4u);
+    for (int i : {0, 2}) {
+        const char* where = i == 0 ? "in the foreground" : "in the background";
+        double real = wall[i + 1] - wall[i], used = cpu[i + 1] - cpu[i];
+        ASSERT_GT(real, kMeasured * 0.9) << where;
+        EXPECT_LE(used / real, 0.05) << where << ": " << used << " s of CPU in " << real << " s";
+        std::printf("idle window %s: %.3f s of CPU in %.2f s (%.1f %%)\n", where, used, real,
+                    100.0 * used / real);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "game/activities/car/car_decoration.h"
 
-#include "engine/actions/actions.h"
+#include "game/kit/item_use.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -8,14 +8,13 @@ namespace game {
 namespace {
 
 const FrameParams kFrame{
-    .activity = ActivityId::CarDecoration,
+    .activity = "CarDecoration",
     .backdrop = "CD_Bg.png",
     .stepCount = kDecorationKinds,
 };
 
 const vel::Vec2 kBodyAt{384, 533};
 const OrientedPoint kToolAt{{512, 30}, {384, 30}};
-constexpr float kTrailSeconds = 0.4f;
 
 // Where the five sparkle trails of each kind land on the car.
 const vel::Vec2 kTrailEnds[kDecorationKinds][5] = {
@@ -33,16 +32,6 @@ PanelLayout toolPanel() {
         .perPage = 1,
         .paging = Paging::WrapAround,
     };
-}
-
-constexpr float kWiggleSeconds = 0.4f;
-
-vel::RefPtr<vel::Action> wiggle() {
-    return vel::Sequence::create({
-        vel::RotateTo::create(0.1f, -5),
-        vel::RotateTo::create(0.2f, 5),
-        vel::RotateTo::create(0.1f, 0),
-    });
 }
 
 }  // namespace
@@ -71,17 +60,9 @@ void CarDecoration::onActivityTouch() {
 }
 
 void CarDecoration::useTool(int kind) {
-    TapItem();
-    for (vel::Vec2 end : kTrailEnds[kind - 1]) FollowParticle(this, touchLocation(), end, kTrailSeconds);
-    panel_.items()[std::size_t(kind - 1)]->runAction(wiggle().get());
-    // Applied once the wiggle is over, as the trails reach the car. The wait runs on the
-    // decoration, not the tool, so a page turn that stops the wiggle cannot lose the tap.
-    car_.decoration(kind)->runAction(
-        vel::Sequence::create({
-                                  vel::DelayTime::create(kWiggleSeconds),
-                                  vel::CallFunc::create([this, kind] { applyDecoration(kind); }),
-                              })
-            .get());
+    // Applied as the trails reach the car; the wait runs on the decoration.
+    useItem(this, panel_.items()[std::size_t(kind - 1)].get(), car_.decoration(kind), touchLocation(),
+            kTrailEnds[kind - 1], [this, kind] { applyDecoration(kind); });
 }
 
 void CarDecoration::applyDecoration(int kind) {

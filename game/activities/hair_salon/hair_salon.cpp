@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 const FrameParams kFrame{
-    .activity = ActivityId::hairSalon,
+    .activity = "hairSalon",
     .backdrop = "Spa_Bg.png",
     .nextAt = {{155, 713}, {155, 969}},
     .nextShown = true,
@@ -40,7 +40,7 @@ constexpr vel::Vec2 kParked{100000, 100000};
 constexpr int kParticleZ = 9;
 constexpr int kTowelZ = 15;
 constexpr int kLooseBubbleZ = 10;
-constexpr float kEyeFollow = 0.03f;
+constexpr float kEyeFollow = kEyeFollowScene;
 constexpr float kCombReach = 50;
 constexpr float kCombCentreLine = 20;
 constexpr float kCombShortest = 0.2f;
@@ -103,13 +103,9 @@ void hairSalon::createCharacter() {
     figure_[kEyeLid]->setTag(1);
     eyeHomeLeft_ = figure_[kLeftEye]->getPosition();
     eyeHomeRight_ = figure_[kRightEye]->getPosition();
-    squintLid_ = createSprite(figureLayer_, "Girl_EyeBlink_5.png", figure_[kEyeLid]->getPosition(), 0, 1, 1);
-    squintLid_->runAction(
-        vel::RepeatForever::create(
-            vel::Animate::create({"Girl_EyeBlink_4.png", "Girl_EyeBlink_3.png", "Girl_EyeBlink_2.png"}, 0.1f)
-                .get())
-            .get());
-    squintLid_->setVisible(false);
+    squintLid_ = ReactingFace::createSquintLid(figureLayer_, figure_[kEyeLid]->getPosition());
+    blink_.attach(figure_[kEyeLid].get(), figure_[kBlinkLayer].get());
+    face_ = ReactingFace(figure_[kLips].get(), figure_[kEyeLid].get(), squintLid_);
     startEyeBlink();
 }
 
@@ -231,10 +227,10 @@ DropPulse hairSalon::dropPulse() const {
 
 // --- Face -----------------------------------------------------------------------------
 
-void hairSalon::LipAction(int /*mode*/) {}
-void hairSalon::startEyeBlink() {}
-void hairSalon::startEyeBlinkFromStop() { eyesClosed_ = false; }
-void hairSalon::stopEyeBlink(bool) { eyesClosed_ = true; }
+void hairSalon::LipAction(int mode) { face_.LipAction(mode); }
+void hairSalon::startEyeBlink() { blink_.startEyeBlink(); }
+void hairSalon::startEyeBlinkFromStop() { blink_.startEyeBlinkFromStop(); }
+void hairSalon::stopEyeBlink(bool close) { blink_.stopEyeBlink(close); }
 
 // --- Touches --------------------------------------------------------------------------
 
@@ -333,7 +329,7 @@ void hairSalon::activateTool() {
         case Follower::Towel:
             break;
     }
-    if (row.loop) SFX = playLoop(row.loop);
+    if (row.loop) SFX = toolLoopId_ = playLoop(row.loop);
     if (tool.kind == ToolKind::Colour) hairColorIndex = selectedTool_ - (kFirstColourBottle - 1);
     applying_ = tool.kind;
 }
@@ -417,7 +413,7 @@ void hairSalon::onTouchesEnded(vel::Touch* touch, vel::Event* event) {
     figure_[kLeftEye]->setPosition(eyeHomeLeft_);
     figure_[kRightEye]->setPosition(eyeHomeRight_);
     playSFX("");
-    if (eyesClosed_) startEyeBlinkFromStop();
+    if (blink_.eyesClosed()) startEyeBlinkFromStop();
     LipAction(-1);
     for (vel::ParticleSystem* system : {showerParticle_, steamerParticle_, blowerParticle_, sparkleParticle_})
         system->stopSystem();
@@ -431,9 +427,13 @@ void hairSalon::onTouchesEnded(vel::Touch* touch, vel::Event* event) {
 void hairSalon::onLeave() { stopLoops(); }
 
 void hairSalon::stopLoops() {
-    vel::AudioEngine::getInstance()->stopEffect(steamSoundId_);
+    vel::AudioEngine* audio = vel::AudioEngine::getInstance();
+    audio->stopEffect(steamSoundId_);
+    audio->stopEffect(toolLoopId_);
     steamSoundId_ = 0;
-    playSFX("");
+    // Called again when the layer is cleaned up, by then SFX may be the next scene's.
+    if (SFX == toolLoopId_) SFX = 0;
+    toolLoopId_ = 0;
 }
 
 }  // namespace game

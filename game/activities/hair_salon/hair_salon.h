@@ -11,6 +11,7 @@
 #include "engine/scene/layer.h"
 #include "game/activities/hair_salon/hair_panel.h"
 #include "game/activities/hair_salon/hair_strands.h"
+#include "game/bride/bride.h"
 #include "game/kit/activity_frame.h"
 
 namespace game {
@@ -81,7 +82,7 @@ public:
     int selectedTool() const { return selectedTool_; }
     ToolKind applying() const { return applying_; }
     unsigned steamSoundId() const { return steamSoundId_; }
-    bool eyesClosed() const { return eyesClosed_; }
+    bool eyesClosed() const { return blink_.eyesClosed(); }
     vel::Vec2 touchPoint() const { return touchPoint_; }
     const std::vector<Grab>& combGrabFront() const { return combGrabFront_; }
     const std::vector<Grab>& combGrabBack() const { return combGrabBack_; }
@@ -156,7 +157,8 @@ private:
     NodeList figure_;
     vel::Vec2 eyeHomeLeft_, eyeHomeRight_;
     vel::Sprite* squintLid_ = nullptr;
-    bool eyesClosed_ = false;
+    EyeBlink blink_;
+    ReactingFace face_;
 
     NodeList frontHair_, backHair_;
     vel::Texture2D* bubbleTexture_ = nullptr;
@@ -178,6 +180,8 @@ private:
     vel::Sprite* towelPicture_ = nullptr;
     Machine machine_;
     unsigned steamSoundId_ = 0;
+    // The tool loop this salon started (its id also sits in SFX while it plays).
+    unsigned toolLoopId_ = 0;
     // One flutter animation per strand, made on first use and run again while blowing.
     std::vector<vel::RefPtr<vel::Action>> flutterFront_, flutterBack_;
 };

@@ -149,6 +149,38 @@ TEST(Director, PausedLoopStopsTime) {
     EXPECT_EQ(n->getPositionX(), 60.f);
 }
 
+// The rule every screen shares: a frame reaches the screen only when it changed or the screen
+// lost it. A still scene presents once and then costs no upload at all.
+TEST(Director, PresentsOnlyFramesThatChangedOrWereLost) {
+    Harness h({768, 1024});
+    auto* view = dynamic_cast<HeadlessView*>(h.director().getView());
+    ASSERT_NE(view, nullptr);
+    view->setDrawsEveryFrame(true);
+    auto scene = Scene::create();
+    auto block = LayerColor::create({200, 40, 40, 255}, 100, 100);
+    scene->addChild(block);
+    h.run(scene);
+    h.advanceFrames(30);
+    EXPECT_EQ(view->presentedCount(), 1) << "a still scene is shown once";
+
+    block->runAction(MoveBy::create(0.5f, {300, 0}));
+    h.advanceFrames(30);
+    EXPECT_EQ(view->presentedCount(), 31) << "every frame of the move is shown";
+    h.advanceFrames(30);
+    EXPECT_EQ(view->presentedCount(), 31);
+
+    // A paused game shows nothing new; an exposed or resized window is drawn again.
+    h.enterBackground();
+    h.advanceFrames(30);
+    EXPECT_EQ(view->presentedCount(), 31);
+    view->invalidatePresented();
+    h.advanceFrames(5);
+    EXPECT_EQ(view->presentedCount(), 32);
+    view->setFrameSize({384, 512});
+    h.advanceFrames(5);
+    EXPECT_EQ(view->presentedCount(), 33);
+}
+
 TEST(Director, WorkPostedFromOtherThreadsRunsOnTheMainThreadNextFrame) {
     Harness h({768, 1024});
     h.run(Scene::create());
