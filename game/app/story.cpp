@@ -9,6 +9,7 @@
 #include "game/activities/makeup/makeup_view.h"
 #include "game/activities/photoshoot/photoshoot.h"
 #include "game/activities/photoshoot/photoshoot_play.h"
+#include "game/activities/spa/spa_view.h"
 #include "game/activities/wedding/wedding_view.h"
 #include "game/app/level_screen.h"
 #include "game/app/loading_screen.h"
@@ -25,7 +26,6 @@ namespace game {
         static vel::RefPtr<vel::Scene> createScene() { return sceneHolding(vel::create<Name>()); } \
     };
 
-GAME_STANDIN(SpaView, "Spa_Bg.png")
 GAME_STANDIN(DressupView, "DV_Bg.png")
 GAME_STANDIN(BukeyView, "BVB_Bg.png")
 

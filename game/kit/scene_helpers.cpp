@@ -57,7 +57,7 @@ void playSound(std::string file) { playOnce(file); }
 
 void playSFX(std::string file) {
     vel::AudioEngine::getInstance()->stopEffect(SFX);
-    // An empty name only stops: there is nothing to play (and no missing file to report).
+    // An empty name only stops: there is no file to look for.
     SFX = file.empty() ? 0 : playOnce(file);
 }
 
