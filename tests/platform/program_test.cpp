@@ -366,6 +366,37 @@ TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
     EXPECT_GT(picture->height(), 4 * 250);
 }
 
+// Same seed, same moves: the same trace and byte for byte the same pictures. The writable folder
+// is given relative to the working folder, as a player would type it.
+TEST_F(Program, TheTourTwiceGivesTheSameTraceAndTheSamePictures) {
+    const std::string writable = fs::relative(root / "w").string();
+    std::vector<std::string> first;
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(root / "w");
+        fs::remove_all(root / "tour");
+        ProgramRun r = runProgram({"--headless", "--assets", VEL_TEST_ASSETS, "--writable", writable,
+                                   "--seed", "7", "--tour", path("tour"), "--trace", path("trace.txt")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(problems(r).empty()) << r.err;
+        std::vector<std::string> files{readFile(path("trace.txt"))};
+        std::vector<fs::path> pictures;
+        for (const auto& e : fs::directory_iterator(root / "tour")) pictures.push_back(e.path());
+        std::sort(pictures.begin(), pictures.end());
+        for (const fs::path& p : pictures)
+            files.push_back(p.filename().string() + "\n" + readFile(p.string()));
+        if (run == 0) {
+            first = files;
+            EXPECT_GT(first.size(), 16u);
+            continue;
+        }
+        ASSERT_EQ(files.size(), first.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_TRUE(files[i] == first[i])
+                << (i == 0 ? "the trace" : files[i].substr(0, files[i].find('\n')))
+                << " differs between two runs";
+    }
+}
+
 TEST_F(Program, TourFailsWhenThePackLacksAPicture) {
     // The pack without one picture the level screen needs.
     fs::create_directories(root / "pack");
