@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/render/image.h"
 #include "platform/desktop/log_watch.h"
@@ -420,6 +421,14 @@ TEST_F(Program, MonkeyRoamsWithoutLeavingThroughTheExitPopup) {
     auto visited = run.out.find("monkey: scenes visited (");
     ASSERT_NE(visited, std::string::npos) << run.out;
     EXPECT_GE(std::atoi(run.out.c_str() + visited + 24), 3) << run.out;
+    // The report: events spent on each scene, adding up to the run, and what was never reached.
+    auto perScene = run.out.find("monkey: events per scene:");
+    ASSERT_NE(perScene, std::string::npos) << run.out;
+    std::istringstream report(run.out.substr(perScene + 25, run.out.find('\n', perScene) - perScene - 25));
+    int total = 0;
+    for (std::string entry; report >> entry;) total += std::atoi(entry.c_str() + entry.find('=') + 1);
+    EXPECT_EQ(total, 400) << run.out;
+    EXPECT_NE(run.out.find("monkey: scenes not visited ("), std::string::npos) << run.out;
     // Same seed, same run: the trace (virtual time) is identical.
     std::string first = readFile(path("trace.txt"));
     fs::remove_all(root / "w");
