@@ -1,5 +1,7 @@
 #include "game/app/story.h"
 
+#include "game/activities/bouquet/bukey_play.h"
+#include "game/activities/bouquet/bukey_view.h"
 #include "game/activities/car/car_decoration.h"
 #include "game/activities/car/car_play.h"
 #include "game/activities/car/car_view.h"
@@ -26,7 +28,6 @@ namespace game {
 GAME_STANDIN(hairSalon, "Spa_Bg.png")
 GAME_STANDIN(SpaView, "Spa_Bg.png")
 GAME_STANDIN(DressupView, "DV_Bg.png")
-GAME_STANDIN(BukeyView, "BVB_Bg.png")
 
 #undef GAME_STANDIN
 
@@ -52,7 +53,7 @@ const StoryRow kStory[] = {
     {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
     {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView"},
     {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView"},
-    {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot"},
+    {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot", bukeyPlay()},
     {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration", photoshootPlay()},
     {"CarDecoration", &CarDecoration::createScene, 8, "LS_level_8.png", "CarView", carDecorationPlay()},
     // The story ends with the show: its next button never comes up.
