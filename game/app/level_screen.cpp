@@ -4,9 +4,11 @@
 #include <string>
 
 #include "engine/actions/actions.h"
+#include "engine/runtime/scene_pictures.h"
 #include "engine/scene/sprite.h"
 #include "game/app/activities.h"
 #include "game/app/main_screen.h"
+#include "game/app/scene_table.h"
 #include "game/kit/input.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
@@ -36,6 +38,12 @@ constexpr uint8_t kDimmed = 150;
 constexpr uint8_t kBusy = 254;
 
 std::string previewPicture(int activity) { return "LS_level_" + std::to_string(activity) + ".png"; }
+
+// The activity on show is the likely next scene: its pictures decode while the player looks.
+void expectActivity(int activity) {
+    for (const SceneClass& s : sceneClasses())
+        if (s.create == kActivities[activity - 1]) vel::ScenePictures::getInstance()->expect(s.name);
+}
 
 // The press animation of this screen, from the node's current scale, then the follow-up.
 void levelBounce(vel::Node* node, std::function<void()> then) {
@@ -72,6 +80,7 @@ bool LevelScreen::init() {
     homeButton_ = createSprite(this, "setting_Home.png", kHomeAt.here(), kHomeZ, 1, 1);
 
     selected_ = kFirstActivity;
+    expectActivity(selected_);
     scheduleOnce([this](float) { setTouchRegister(); }, kInputAfter, "setTouchRegister");
     return true;
 }
@@ -122,7 +131,10 @@ bool LevelScreen::tapPreview(vel::Vec2 p) {
     return true;
 }
 
-void LevelScreen::showSelectedPreview() { preview_->setTexture(previewPicture(selected_)); }
+void LevelScreen::showSelectedPreview() {
+    preview_->setTexture(previewPicture(selected_));
+    expectActivity(selected_);
+}
 
 void LevelScreen::onTouchesMoved(vel::Touch* touch, vel::Event*) {
     touchLocation_ = convertTouchToNodeSpace(touch);

@@ -263,6 +263,66 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsHeldTextures) {
     EXPECT_NE(cache->addImage("rgb.png").get(), held.get()) << "decoded anew";
 }
 
+// Decodes on the workers join the cache as if requested: the same picture for every request,
+// each file decoded once, and a bad file logged once with its placeholder.
+TEST_F(TextureCacheTest, PrefetchedPicturesAreDecodedOnceOffTheCaller) {
+    auto cache = TextureCache::getInstance();
+    write("broken.png", badFiles().front().bytes);
+    std::vector<std::string> names = {"rgba.png", "gray.jpg", "palette.png", "broken.png", "absent.png"};
+    TextureCache::Counters before = cache->counters();
+    cache->prefetch(names);
+    cache->prefetch(names);  // asked twice: still one decode each
+    cache->waitForPrefetches();
+    EXPECT_FALSE(cache->isPrefetching());
+    EXPECT_EQ(cache->counters().prefetched - before.prefetched, names.size());
+    for (const std::string& name : names) {
+        RefPtr<Texture2D> t = cache->addImage(name);
+        EXPECT_EQ(t->name(), name);
+        EXPECT_EQ(t->isPlaceholder(), name == "broken.png" || name == "absent.png") << name;
+        EXPECT_EQ(linesNaming(name), t->isPlaceholder() ? 1 : 0) << name;
+    }
+    EXPECT_EQ(cache->counters().decodedOnRequest, before.decodedOnRequest);
+    EXPECT_EQ(cache->addImage("rgba.png")->argb()[0], 0xFFFF0000u);
+
+    // A request that comes while the decode may still be queued or running takes that decode
+    // (or, not started yet, does it itself): either way the file is decoded once.
+    cache->removeAllTextures();
+    for (int round = 0; round < 20; ++round) {
+        TextureCache::Counters c0 = cache->counters();
+        cache->prefetch(names);
+        for (const std::string& name : names) cache->addImage(name);
+        cache->collectPrefetched();
+        const TextureCache::Counters& c1 = cache->counters();
+        EXPECT_EQ(c1.prefetched + c1.decodedOnRequest - c0.prefetched - c0.decodedOnRequest, names.size());
+        cache->removeAllTextures();
+    }
+    EXPECT_EQ(linesNaming("broken.png"), 1);
+}
+
+// After a scene change, pictures nobody holds go oldest first until the rest fit the budget;
+// held and wanted (prefetched) pictures stay whatever their size.
+TEST_F(TextureCacheTest, TrimKeepsHeldAndWantedPicturesAndTheNewestUnusedWithinTheBudget) {
+    auto cache = TextureCache::getInstance();
+    RefPtr<Texture2D> held = cache->addImage("rgb.png");
+    for (const char* name : {"gray.png", "palette.png", "gray_alpha.png", "rgba.png"}) cache->addImage(name);
+    std::vector<std::string> wanted = {"halves.jpg"};
+    cache->prefetch(wanted);
+    cache->waitForPrefetches();
+    std::size_t newest = cache->getTextureForKey("rgba.png")->byteSize();
+    cache->setKeptBudget(newest + cache->getTextureForKey("gray_alpha.png")->byteSize());
+    cache->trimUnused();
+    for (const char* name : {"rgb.png", "halves.jpg", "rgba.png", "gray_alpha.png"})
+        EXPECT_TRUE(cache->getTextureForKey(name)) << name;
+    for (const char* name : {"gray.png", "palette.png"}) EXPECT_FALSE(cache->getTextureForKey(name)) << name;
+
+    cache->forgetPrefetches();
+    cache->setKeptBudget(0);
+    cache->trimUnused();
+    EXPECT_EQ(cache->size(), 1u);
+    EXPECT_EQ(cache->bytes(), held->byteSize());
+    cache->setKeptBudget(TextureCache::kDefaultKeptBudget);
+}
+
 TEST_F(TextureCacheTest, SavedPngReadsBack) {
     std::mt19937 rng(3);
     auto t = test::randomTexture(rng, 5, 4);
