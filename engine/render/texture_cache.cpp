@@ -155,18 +155,19 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
         std::shared_ptr<Job> job = p->second;
         pending_.erase(p);
         // Not started yet: decoding here is sooner than waiting behind the queue.
-        if (!Workers::get().cancel(job)) {
+        if (Workers::get().cancel(job)) {
+            ++counters_.tookOverQueued;
+        } else {
             decodeHere = false;
             if (Workers::get().wait(*job)) ++counters_.waitedForWorker;
             ++counters_.prefetched;
             decoded = std::move(job->texture);
             why = std::move(job->why);
         }
-    }
-    if (decodeHere) {
+    } else {
         ++counters_.decodedOnRequest;
-        decoded = decodeFile(name, why);
     }
+    if (decodeHere) decoded = decodeFile(name, why);
     RefPtr<Texture2D> t = finish(key, std::move(decoded), why);
     textures_[key] = Entry{t, tick_};
     return t;

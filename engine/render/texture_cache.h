@@ -62,6 +62,7 @@ public:
     // What the main thread spent on pictures, for tests and benchmarks.
     struct Counters {
         uint64_t decodedOnRequest = 0;  // decoded by the caller: nobody had asked for it before
+        uint64_t tookOverQueued = 0;    // prefetched, but no worker had started: the caller did it
         uint64_t waitedForWorker = 0;   // the caller waited for a decode under way
         uint64_t prefetched = 0;        // decodes done by the workers
     };

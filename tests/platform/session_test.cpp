@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/runtime/director.h"
+#include "platform/desktop/tour.h"
 #include "platform/desktop/trace.h"
 
 namespace desktop {
@@ -58,6 +60,30 @@ TEST(Session, TheMonkeysSafetyNetLaunchesTheGameAgain) {
     s->wait(11.0);
     EXPECT_EQ(s->sceneName(), "LevelScreen");
     EXPECT_EQ(s->scenesVisited().count("LevelScreen"), 1u);
+}
+
+// The second time through the game, every scene's pictures were asked for before the frame
+// that builds it: the book learned each scene's build and its successors on the first pass
+// (and the level screen names the activity on show). On the virtual clock the workers may not
+// have finished yet (seconds of game pass in milliseconds), so taking over a queued decode or
+// waiting for one is reported, not failed; the entry benchmark times the real thing.
+TEST(Session, ScenesAreEnteredWithTheirPicturesDecodedAhead) {
+    for (int pass = 0; pass < 2; ++pass) {
+        auto s = headlessSession("session-entries");
+        ASSERT_TRUE(s);
+        std::string shots = (fs::path(VEL_BINARY_DIR) / "test_tmp" / "session-entries-tour").string();
+        fs::create_directories(shots);
+        ASSERT_EQ(runTour(*s, shots), 0);
+        if (pass == 0) continue;
+        ASSERT_GT(s->sceneEntries().size(), 10u);
+        for (const Session::SceneEntry& e : s->sceneEntries()) {
+            EXPECT_EQ(e.decoded, 0u) << e.scene << " decoded pictures in the frame that built it";
+            std::printf("entry %-16s decoded %llu, took over %llu, waited for %llu\n", e.scene.c_str(),
+                        static_cast<unsigned long long>(e.decoded),
+                        static_cast<unsigned long long>(e.tookOver),
+                        static_cast<unsigned long long>(e.waited));
+        }
+    }
 }
 
 }  // namespace

@@ -293,7 +293,8 @@ TEST_F(TextureCacheTest, PrefetchedPicturesAreDecodedOnceOffTheCaller) {
         for (const std::string& name : names) cache->addImage(name);
         cache->collectPrefetched();
         const TextureCache::Counters& c1 = cache->counters();
-        EXPECT_EQ(c1.prefetched + c1.decodedOnRequest - c0.prefetched - c0.decodedOnRequest, names.size());
+        EXPECT_EQ(c1.decodedOnRequest, c0.decodedOnRequest) << "every picture was asked for ahead";
+        EXPECT_EQ(c1.prefetched + c1.tookOverQueued - c0.prefetched - c0.tookOverQueued, names.size());
         cache->removeAllTextures();
     }
     EXPECT_EQ(linesNaming("broken.png"), 1);
