@@ -10,6 +10,7 @@
 #include "engine/storage/settings.h"
 #include "game/app/globals.h"
 #include "game/app/loading_screen.h"
+#include "game/app/story.h"
 #include "game/app/volume.h"
 
 namespace game {
@@ -83,6 +84,7 @@ bool GameApp::launch() {
     resetRunSettings();
     vel::AudioEngine::getInstance()->playMusic("music.mp3", true);
     relockVideoItems();
+    installStoryRoutes();
     director->runWithScene(LoadingScreen::createScene(0, false));
     return true;
 }

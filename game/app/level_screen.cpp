@@ -6,23 +6,14 @@
 #include "engine/actions/actions.h"
 #include "engine/runtime/scene_pictures.h"
 #include "engine/scene/sprite.h"
-#include "game/app/activities.h"
 #include "game/app/main_screen.h"
-#include "game/app/scene_table.h"
+#include "game/app/story.h"
 #include "game/kit/input.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
 namespace game {
 namespace {
-
-using SceneFactory = vel::RefPtr<vel::Scene> (*)();
-
-// The activities in the order the arrows page through them; index 0 is activity 1.
-constexpr SceneFactory kActivities[LevelScreen::kLastActivity] = {
-    &hairSalon::createScene,   &SpaView::createScene,   &MakeupView::createScene, &DressupView::createScene,
-    &WeddingView::createScene, &BukeyView::createScene, &Photoshoot::createScene, &CarDecoration::createScene,
-};
 
 const OrientedPoint kNextArrowAt{{962, 250}, {706, 250}};
 constexpr vel::Vec2 kPreviousArrowAt{62, 250};
@@ -37,12 +28,15 @@ constexpr uint8_t kEnabled = 255;
 constexpr uint8_t kDimmed = 150;
 constexpr uint8_t kBusy = 254;
 
-std::string previewPicture(int activity) { return "LS_level_" + std::to_string(activity) + ".png"; }
+// The slot's preview from the story; a slot without a row has none to show.
+std::string previewPicture(int slot) {
+    const StoryRow* row = levelSlotRow(slot);
+    return row && row->preview ? row->preview : "";
+}
 
 // The activity on show is the likely next scene: its pictures decode while the player looks.
-void expectActivity(int activity) {
-    for (const SceneClass& s : sceneClasses())
-        if (s.create == kActivities[activity - 1]) vel::ScenePictures::getInstance()->expect(s.name);
+void expectSlot(int slot) {
+    if (const StoryRow* row = levelSlotRow(slot)) vel::ScenePictures::getInstance()->expect(row->name);
 }
 
 // The press animation of this screen, from the node's current scale, then the follow-up.
@@ -80,7 +74,7 @@ bool LevelScreen::init() {
     homeButton_ = createSprite(this, "setting_Home.png", kHomeAt.here(), kHomeZ, 1, 1);
 
     selected_ = kFirstActivity;
-    expectActivity(selected_);
+    expectSlot(selected_);
     scheduleOnce([this](float) { setTouchRegister(); }, kInputAfter, "setTouchRegister");
     return true;
 }
@@ -88,8 +82,9 @@ bool LevelScreen::init() {
 void LevelScreen::setTouchRegister() { registerLayerInput(this); }
 
 void LevelScreen::nextPrevChange() {
-    if (selected_ < kFirstActivity || selected_ > kLastActivity) return;
-    fadeToScene(kActivities[selected_ - 1]());
+    const StoryRow* row = levelSlotRow(selected_);
+    if (!row) return;
+    fadeToScene(row->create());
 }
 
 bool LevelScreen::onTouchesBegan(vel::Touch* touch, vel::Event*) {
@@ -118,7 +113,7 @@ bool LevelScreen::tapArrow(vel::Vec2 p, vel::Sprite* arrow, int step) {
     // The arrows' states change at once; only the preview waits for the bounce.
     vel::Sprite* other = step > 0 ? previousArrow_ : nextArrow_;
     other->setOpacity(kEnabled);
-    bool atEnd = step > 0 ? selected_ >= kLastActivity : selected_ <= kFirstActivity;
+    bool atEnd = step > 0 ? selected_ >= levelSlotCount() : selected_ <= kFirstActivity;
     if (atEnd) arrow->setOpacity(kDimmed);
     return true;
 }
@@ -133,7 +128,7 @@ bool LevelScreen::tapPreview(vel::Vec2 p) {
 
 void LevelScreen::showSelectedPreview() {
     preview_->setTexture(previewPicture(selected_));
-    expectActivity(selected_);
+    expectSlot(selected_);
 }
 
 void LevelScreen::onTouchesMoved(vel::Touch* touch, vel::Event*) {

@@ -15,14 +15,14 @@ namespace game {
 
 class LevelScreen : public vel::Layer {
 public:
+    // Slots run from 1 to the story's slot count.
     static constexpr int kFirstActivity = 1;
-    static constexpr int kLastActivity = 8;
 
     static vel::RefPtr<vel::Scene> createScene();
     bool init() override;
 
     void setTouchRegister();
-    // Opens the selected activity through a 1 s fade; outside 1 to 8 nothing happens.
+    // Opens the selected activity through a 1 s fade; outside the slots nothing happens.
     void nextPrevChange();
 
     bool onTouchesBegan(vel::Touch* touch, vel::Event* event);

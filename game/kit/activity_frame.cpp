@@ -3,8 +3,6 @@
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/runtime/event_listener.h"
-#include "game/app/activities.h"
-#include "game/app/loading_screen.h"
 
 namespace game {
 namespace {
@@ -14,25 +12,8 @@ constexpr const char* kNextPicture = "setting_Back.png";
 constexpr const char* kRegisterKey = "registerTouch";
 constexpr const char* kDoneShowKey = "viewDone";
 
-struct NextStep {
-    ActivityId from;
-    SceneFactory to;
-};
+}  // namespace
 
-// Each activity's next button opens the following one; the car show ends the story.
-const NextStep kNextActivity[] = {
-    {ActivityId::hairSalon, &SpaView::createScene},
-    {ActivityId::SpaView, &MakeupView::createScene},
-    {ActivityId::MakeupView, &DressupView::createScene},
-    {ActivityId::DressupView, &WeddingView::createScene},
-    {ActivityId::WeddingView, &BukeyView::createScene},
-    {ActivityId::BukeyView, &Photoshoot::createScene},
-    {ActivityId::Photoshoot, &CarDecoration::createScene},
-    {ActivityId::CarDecoration, &CarView::createScene},
-    {ActivityId::CarView, nullptr},
-};
-
-// The top bar's press: down to 0.9 and back, then the follow-up.
 vel::RefPtr<vel::Action> pressBounce(std::function<void()> then) {
     return vel::Sequence::create({
         vel::ScaleTo::create(0.2f, 0.9f),
@@ -47,15 +28,6 @@ vel::RefPtr<vel::Action> pulseForever() {
                                                                 vel::ScaleTo::create(0.3f, 1.0f),
                                                             })
                                           .get());
-}
-
-}  // namespace
-
-SceneFactory nextActivity(ActivityId from) {
-    for (const NextStep& step : kNextActivity) {
-        if (step.from == from) return step.to;
-    }
-    return nullptr;
 }
 
 bool ActivityFrame::init() {
@@ -87,9 +59,11 @@ void ActivityFrame::storeTouch(vel::Touch* touch) { touchLocation_ = convertTouc
 bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     storeTouch(touch);
     if (isLeaving()) return true;
-    if (homeButton_->getBoundingBox().containsPoint(touchLocation_)) {
+    // A popup of the activity may hold the top bar; the tap then goes to its tools.
+    bool topBar = topBarTakesTaps();
+    if (topBar && homeButton_->getBoundingBox().containsPoint(touchLocation_)) {
         leaveThrough(homeButton_, &ActivityFrame::levelScreen);
-    } else if (nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
+    } else if (topBar && nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
         leaveThrough(nextButton_, &ActivityFrame::nextScene);
     }
     if (backdrop_->getNumberOfRunningActions() == 0) onActivityTouch();
@@ -149,13 +123,14 @@ void ActivityFrame::checkViewDone() {
         kDoneShowDelay, kDoneShowKey);
 }
 
-vel::RefPtr<vel::Scene> ActivityFrame::nextScene() {
-    SceneFactory next = nextActivity(params_.activity);
-    return next ? next() : nullptr;
-}
+vel::RefPtr<vel::Scene> ActivityFrame::nextScene() { return nextSceneRoute(params_.activity); }
 
-vel::RefPtr<vel::Scene> ActivityFrame::levelScreen() {
-    return LoadingScreen::createScene(LoadingLayer::kToLevelScreen, true);
+vel::RefPtr<vel::Scene> ActivityFrame::levelScreen() { return levelScreenRoute(); }
+
+// Pushing the video screen only exits the layer for a while; cleanup is the layer's end.
+void ActivityFrame::cleanup() {
+    onLeave();
+    vel::Layer::cleanup();
 }
 
 }  // namespace game

@@ -1,13 +1,16 @@
 // The frame every activity scene is built on: build order, the top bar with its home and
 // next buttons, input that goes live after a short gate, the busy mark while the scene leaves,
-// the back key, the done flags that bring up the next button, and where each activity leads.
+// the back key, the done flags that bring up the next button, and the leaving hook.
 // An activity derives from ActivityFrame, passes its FrameParams and fills in the hooks.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
+#include "engine/actions/action.h"
 #include "engine/core/math.h"
 #include "engine/runtime/event.h"
 #include "engine/scene/layer.h"
@@ -15,27 +18,16 @@
 #include "engine/scene/sprite.h"
 #include "game/kit/input.h"
 #include "game/kit/scene_helpers.h"
+#include "game/kit/scene_routes.h"
 #include "game/kit/screen.h"
 
 namespace game {
 
-// Every scene built on the frame; the order is the story's.
-enum class ActivityId {
-    hairSalon,
-    SpaView,
-    MakeupView,
-    DressupView,
-    WeddingView,
-    BukeyView,
-    Photoshoot,
-    CarDecoration,
-    CarView,
-};
-
-using SceneFactory = vel::RefPtr<vel::Scene> (*)();
-// The scene an activity's next button opens; null for the car show, whose next button never
-// comes up.
-SceneFactory nextActivity(ActivityId from);
+// A tapped button's bounce: down to 0.9 and back, 0.2 s each, then the follow-up.
+vel::RefPtr<vel::Action> pressBounce(std::function<void()> then = {});
+// The done button's endless pulse between 0.9 and 1 (0.3 s each way); from scale 0 it first
+// grows.
+vel::RefPtr<vel::Action> pulseForever();
 
 // Nodes a scene addresses by index. Each holds a reference while listed, so the scene's
 // destructor releases them.
@@ -46,7 +38,8 @@ inline constexpr OrientedPoint kNextButtonAt{{969, 713}, {713, 969}};
 
 // What differs between the activities' frames.
 struct FrameParams {
-    ActivityId activity;
+    // The activity's class name, as the story table lists it: where its next button leads.
+    std::string_view activity;
     const char* backdrop;
     // Finished steps that bring up the next button; 0 for a scene without a done check.
     int stepCount = 0;
@@ -99,10 +92,15 @@ protected:
     // A touch that began while the backdrop is idle: the panel and the tools. touchLocation()
     // holds the point in this layer's coordinates.
     virtual void onActivityTouch() {}
-    // Where the next button leads; the table's entry unless an activity decides otherwise.
+    // Where the next button leads; the story's entry unless an activity decides otherwise.
     virtual vel::RefPtr<vel::Scene> nextScene();
-    // The activity is leaving (home, next or back): stop what must not outlive it.
+    // Whether the home and next buttons take a tap now (a popup of the activity may hold them).
+    virtual bool topBarTakesTaps() const { return true; }
+    // The activity starts leaving (home, next, back key) or leaves the scene graph: stop the
+    // looping sounds it holds. Called again when the layer is cleaned up, so it must be
+    // harmless the second time.
     virtual void onLeave() {}
+    void cleanup() override;
 
     // Marks step `index` finished and runs the done check.
     void setDone(int index);

@@ -19,6 +19,11 @@ vel::Vec2 byOrientation(vel::Vec2 landscape, vel::Vec2 portrait) {
 
 vel::Vec2 screenCentre() { return byOrientation({512, 384}, {384, 512}); }
 
+vel::Vec2 DesignPoint::here() const {
+    vel::Size area = designArea();
+    return {w * area.width + dx, h * area.height + dy};
+}
+
 void adjustForNarrowScreen(vel::Node* layer) {
     if (!isIphone5 || !layer) return;
     if (isLandscape()) {

@@ -26,6 +26,13 @@ struct OrientedPoint {
     vel::Vec2 here() const { return byOrientation(landscape, portrait); }
 };
 
+// A position written against the design area, as in (W / 2, 550) or (W - 55, H - 55):
+// x = w x W + dx, y = h x H + dy.
+struct DesignPoint {
+    float w, dx, h, dy;
+    vel::Vec2 here() const;
+};
+
 // On a narrow screen (isIphone5) the root layer is squeezed: horizontally to 0.8 in landscape;
 // in portrait vertically to 0.8 and moved down to y = -102. Other screens are left alone.
 void adjustForNarrowScreen(vel::Node* layer);

@@ -2,7 +2,7 @@
 
 #include "engine/runtime/application.h"
 #include "game/app/game_app.h"
-#include "game/app/scene_table.h"
+#include "game/app/story.h"
 
 namespace desktop {
 
@@ -14,15 +14,15 @@ bool startGame() {
 
 std::vector<std::string> startableScenes() {
     std::vector<std::string> names;
-    for (const game::SceneClass& c : game::sceneClasses()) names.emplace_back(c.name);
+    for (const game::StoryRow& row : game::story()) names.emplace_back(row.name);
     return names;
 }
 
-bool isStartableScene(std::string_view name) { return game::findSceneClass(name) != nullptr; }
+bool isStartableScene(std::string_view name) { return game::storyRow(name) != nullptr; }
 
 vel::RefPtr<vel::Scene> createSceneByName(std::string_view name) {
-    const game::SceneClass* c = game::findSceneClass(name);
-    return c ? c->create() : nullptr;
+    const game::StoryRow* row = game::storyRow(name);
+    return row ? row->create() : nullptr;
 }
 
 }  // namespace desktop

@@ -2,152 +2,77 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <iterator>
 #include <string_view>
-#include <vector>
 
+#include "game/app/story.h"
 #include "platform/desktop/contact_sheet.h"
-#include "platform/desktop/navigation.h"
+#include "platform/desktop/play_driver.h"
 #include "platform/desktop/session.h"
 
 namespace desktop {
 namespace {
 
-// How the tour gets from one stop to the next.
-enum class Act {
-    None,       // just wait for the scene
-    Tap,        // tap the centre of the picture named `target`
-    TapRight,   // the same, the rightmost of those on screen (of two arrows, the next one)
-    Back,       // the back key
-    LevelPick,  // on the level screen: next arrow `count` times, then the preview
-};
+// Activities take input 2 s after they are built.
+constexpr double kActivitySettle = 2.2;
+// Back on the level screen before the next pick.
+constexpr double kLevelSettle = 0.5;
 
-struct Stop {
-    const char* shot;  // screenshot name; nullptr: none
-    Act act;
-    const char* target;  // picture for Tap
-    int count;           // LevelPick: activity number 1..8
-    const char* scene;   // class that must be running afterwards
-    double settle;       // seconds to wait once it runs with no fade, before the shot
-};
-
-// The activities in level screen order.
-constexpr const char* kActivities[] = {"hairSalon",   "SpaView",   "MakeupView", "DressupView",
-                                       "WeddingView", "BukeyView", "Photoshoot", "CarDecoration"};
-
-std::vector<Stop> tourStops() {
-    std::vector<Stop> stops = {
-        {"LoadingScreen", Act::None, nullptr, 0, "LoadingScreen", 1.0},
-        // The title screen takes input 2 s after it is built.
-        {"MainScreen", Act::None, nullptr, 0, "MainScreen", 2.2},
-        {"ExitPopup", Act::Back, nullptr, 0, "MainScreen", 0.7},
-        {nullptr, Act::Back, nullptr, 0, "MainScreen", 0.7},
-        {"LoadingScreen_ad", Act::Tap, "MS_play.png", 0, "LoadingScreen", 0.5},
-        {"LevelScreen", Act::None, nullptr, 0, "LevelScreen", 0.5},
-    };
-    for (int i = 0; i < 8; ++i) {
-        // Activities take input 2 s after they are built; then back to the level screen.
-        stops.push_back({kActivities[i], Act::LevelPick, nullptr, i + 1, kActivities[i], 2.2});
-        if (i < 7) stops.push_back({nullptr, Act::Back, nullptr, 0, "LevelScreen", 0.5});
-    }
-    // The car: all three decorations, two of them behind a rewarded video, open the car show.
-    const Stop car[] = {
-        {nullptr, Act::Tap, "CD_PanelTool_1.png", 0, "CarDecoration", 1.0},
-        {nullptr, Act::TapRight, "PanelNext.png", 0, "CarDecoration", 0.8},
-        {"LoadingVideo", Act::Tap, "CD_PanelTool_2.png", 0, "LoadingVideo", 1.0},
-        {nullptr, Act::None, nullptr, 0, "CarDecoration", 0.5},  // the video played to the end
-        {nullptr, Act::Tap, "CD_PanelTool_2.png", 0, "CarDecoration", 1.0},
-        {nullptr, Act::TapRight, "PanelNext.png", 0, "CarDecoration", 0.8},
-        {nullptr, Act::Tap, "CD_PanelTool_3.png", 0, "LoadingVideo", 1.0},
-        {nullptr, Act::None, nullptr, 0, "CarDecoration", 0.5},
-        // The next button comes up 2 s after the last decoration lands (0.4 s after its tap).
-        {"CarDecoration_decorated", Act::Tap, "CD_PanelTool_3.png", 0, "CarDecoration", 3.0},
-        // The show at its sparkle, half-way through.
-        {"CarView", Act::Tap, "setting_Back.png", 0, "CarView", 9.0},
-    };
-    stops.insert(stops.end(), std::begin(car), std::end(car));
-    return stops;
+int staticShots(game::PlayPath path) {
+    int n = 0;
+    for (const game::PlayStep& step : path) n += step.shot != nullptr;
+    return n;
 }
 
-// Seconds a stop may take to come up: a loading screen with an advertisement waits for it
-// (up to 10 s), the cover shows, and a fade follows.
-constexpr double kStopTimeout = 30.0;
-// The level screen's arrow bounce lasts 0.55 s; a tap during it is ignored.
-constexpr double kArrowPause = 0.7;
-
-bool tapPicture(Session& s, const char* picture, bool rightmost) {
-    vel::Sprite* best = nullptr;
-    for (vel::Sprite* sp : spritesWithPicture(s, picture)) {
-        if (!isShown(*sp)) continue;
-        if (!best || (rightmost && worldBox(*sp).getMidX() > worldBox(*best).getMidX())) best = sp;
+// The launch path, then every activity from the level screen in slot order, each with its own
+// play path when it has one, and back to the level screen unless it is the last.
+bool walkStory(Session& s, game::PlayDriver& d, std::string& why) {
+    if (!game::playPath(d, game::launchPath(), why)) return false;
+    int slots = game::levelSlotCount();
+    for (int slot = 1; slot <= slots; ++slot) {
+        const game::StoryRow* row = game::levelSlotRow(slot);
+        if (!row) continue;
+        std::string name(row->name);
+        if (!game::pickLevelSlot(d, slot, why)) return false;
+        game::PlayStep arrive{.scene = name.c_str(), .settle = kActivitySettle, .shot = name.c_str()};
+        if (!game::playStep(d, arrive, why) || !game::playPath(d, row->play, why)) return false;
+        if (slot == slots) break;
+        game::PlayStep home{.act = game::PlayStep::Do::Back, .scene = "LevelScreen", .settle = kLevelSettle};
+        if (!game::playStep(d, home, why)) return false;
     }
-    if (!best) return false;
-    vel::Rect box = worldBox(*best);
-    s.tap({box.getMidX(), box.getMidY()});
     return true;
-}
-
-bool act(Session& s, const Stop& stop, std::string& why) {
-    switch (stop.act) {
-        case Act::None:
-            return true;
-        case Act::Back:
-            s.back();
-            s.frames(1);
-            return true;
-        case Act::Tap:
-        case Act::TapRight:
-            if (tapPicture(s, stop.target, stop.act == Act::TapRight)) return true;
-            why = std::string("no picture \"") + stop.target + "\" to tap";
-            return false;
-        case Act::LevelPick:
-            for (int i = 1; i < stop.count; ++i) {
-                if (!tapPicture(s, "LS_Next.png", true)) {
-                    why = "no next arrow on the level screen";
-                    return false;
-                }
-                s.wait(kArrowPause);
-            }
-            if (tapPicture(s, "LS_level_", false)) return true;
-            why = "no preview on the level screen";
-            return false;
-    }
-    return false;
 }
 
 }  // namespace
 
 int runTour(Session& s, const std::string& dir) {
     ContactSheet sheet;
-    std::vector<Stop> stops = tourStops();
-    int shots = 0, total = 0;
-    for (const Stop& st : stops) total += st.shot != nullptr;
-
-    for (const Stop& st : stops) {
-        std::string why;
-        if (!act(s, st, why)) {
-            std::fprintf(stderr, "tour: stuck on %s: %s\n", s.sceneName().c_str(), why.c_str());
-            return 1;
-        }
-        if (!waitForScene(s, st.scene, kStopTimeout)) {
-            std::fprintf(stderr, "tour: %s did not come up within %.0f s (still on %s)\n", st.scene,
-                         kStopTimeout, s.sceneName().c_str());
-            return 1;
-        }
-        s.wait(st.settle);
-        if (!st.shot) continue;
+    int total = staticShots(game::launchPath());
+    for (const game::StoryRow& row : game::story()) {
+        if (row.levelSlot > 0) total += 1 + staticShots(row.play);
+    }
+    int shots = 0;
+    bool written = true;
+    auto keep = [&](std::string_view shot) {
         char name[96];
-        std::snprintf(name, sizeof name, "%02d_%s.png", ++shots, st.shot);
+        std::snprintf(name, sizeof name, "%02d_%.*s.png", ++shots, int(shot.size()), shot.data());
         std::string path = (std::filesystem::path(dir) / name).string();
         const vel::Texture2D& frame = s.renderFrame();
         if (!s.shot(path)) {
             std::fprintf(stderr, "tour: cannot write %s\n", path.c_str());
-            return 1;
+            written = false;
+            return false;
         }
-        sheet.add(frame, st.shot);
-        std::printf("tour: [%d/%d] %s at t=%.1f -> %s\n", shots, total, st.shot, s.time(), path.c_str());
+        sheet.add(frame, std::string(shot));
+        std::printf("tour: [%d/%d] %.*s at t=%.1f -> %s\n", shots, total, int(shot.size()), shot.data(),
+                    s.time(), path.c_str());
         std::fflush(stdout);
+        return true;
+    };
+    SessionDriver driver(s, keep);
+    std::string why;
+    if (!walkStory(s, driver, why)) {
+        if (written) std::fprintf(stderr, "tour: stuck on %s: %s\n", s.sceneName().c_str(), why.c_str());
+        return 1;
     }
     std::string sheetPath = (std::filesystem::path(dir) / "contact_sheet.png").string();
     if (!sheet.save(sheetPath)) {

@@ -8,7 +8,7 @@ namespace game {
 namespace {
 
 const FrameParams kFrame{
-    .activity = ActivityId::CarDecoration,
+    .activity = "CarDecoration",
     .backdrop = "CD_Bg.png",
     .stepCount = kDecorationKinds,
 };

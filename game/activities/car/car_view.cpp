@@ -10,7 +10,7 @@ namespace {
 
 // The show has no steps: its next button never comes up.
 const FrameParams kFrame{
-    .activity = ActivityId::CarView,
+    .activity = "CarView",
     .backdrop = "Car_Bg.png",
 };
 
@@ -27,14 +27,6 @@ constexpr int kFlashZ = 1000;
 constexpr float kFlashScale = 5.0f;
 // The home button invites the player to leave once the show is over.
 constexpr float kHomePulseAfter = 15.0f;
-
-vel::RefPtr<vel::Action> pulseForever() {
-    return vel::RepeatForever::create(vel::Sequence::create({
-                                                                vel::ScaleTo::create(0.3f, 0.9f),
-                                                                vel::ScaleTo::create(0.3f, 1.0f),
-                                                            })
-                                          .get());
-}
 
 }  // namespace
 

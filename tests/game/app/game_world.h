@@ -12,6 +12,7 @@
 #include "engine/testing/harness.h"
 #include "engine/testing/scene_dump.h"
 #include "game/app/globals.h"
+#include "game/app/story.h"
 #include "game/bridge/bridge_class.h"
 #include "game/bridge/host.h"
 #include "game/bridge/recording_host.h"
@@ -28,6 +29,7 @@ inline void resetGlobals() {
 struct GameWorld {
     explicit GameWorld(vel::Size window = {768, 1024}) : h(window) {
         resetGlobals();
+        game::installStoryRoutes();
         game::setHost(host);
     }
     ~GameWorld() {

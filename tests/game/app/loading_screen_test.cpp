@@ -9,7 +9,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/storage/settings.h"
 #include "engine/text/label.h"
-#include "game/app/activities.h"
+#include "game/app/story.h"
 #include "game/bridge/host_events.h"
 #include "game_world.h"
 
@@ -110,7 +110,7 @@ TEST_P(GivesUp, OnAnAdvertisementThatNeverComes) {
     GameWorld w;
     w.setOnline(true);
     if (c.video) {
-        w.h.run(game::MakeupView::createScene());
+        w.h.run(game::storyRow("MakeupView")->create());
         w.h.director().pushScene(game::LoadingVideo::createScene(11, true));
     } else {
         w.h.run(game::LoadingScreen::createScene(10, true));
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GivesUp,
 
 TEST(LoadingVideo, OfflineExplainsAsksForAVideoForLaterAndPopsBack) {
     GameWorld w;
-    w.h.run(game::MakeupView::createScene());
+    w.h.run(game::storyRow("MakeupView")->create());
     vel::Settings::getInstance()->setBool("RewardedVideoAdStatus", true);
     vel::Settings::getInstance()->setBool("isVideoCompleted", true);
     w.h.director().pushScene(game::LoadingVideo::createScene(11, true));
@@ -161,7 +161,7 @@ TEST(LoadingVideo, OfflineExplainsAsksForAVideoForLaterAndPopsBack) {
 TEST(LoadingVideo, OnlineShowsTheVideoWhenReadyThenTheBannerAndPops) {
     GameWorld w;
     w.setOnline(true);
-    w.h.run(game::MakeupView::createScene());
+    w.h.run(game::storyRow("MakeupView")->create());
     w.h.director().pushScene(game::LoadingVideo::createScene(11, true));
     w.h.advance(2.05);
     EXPECT_EQ(w.hostCalls("requestNewRewardedVideo"), 1);

@@ -11,11 +11,11 @@
 
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
-#include "game/app/activities.h"
 #include "game/app/game_app.h"
 #include "game/app/level_screen.h"
 #include "game/app/loading_screen.h"
 #include "game/app/main_screen.h"
+#include "game/app/story.h"
 #include "game_world.h"
 
 namespace {
@@ -71,6 +71,7 @@ struct Window {
 constexpr Window kWindows[] = {{"tablet", {768, 1024}}, {"phone", {1080, 1920}}, {"landscape", {1920, 1080}}};
 
 vel::RefPtr<vel::Scene> firstLoading() { return game::LoadingScreen::createScene(0, false); }
+vel::RefPtr<vel::Scene> wedding() { return game::storyRow("WeddingView")->create(); }
 
 struct Screen {
     const char* name;
@@ -83,7 +84,7 @@ constexpr Screen kScreens[] = {
     {"main", &game::MainScreen::createScene, 1.3, false},
     {"level", &game::LevelScreen::createScene, 0.5, false},
     {"exit_popup", &game::MainScreen::createScene, 2.0, true},
-    {"standin_wedding", &game::WeddingView::createScene, 0.5, false},
+    {"standin_wedding", &wedding, 0.5, false},
 };
 
 class Screens : public ::testing::TestWithParam<std::tuple<Screen, Window>> {};

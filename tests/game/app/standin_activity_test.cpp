@@ -4,7 +4,7 @@
 
 #include "engine/audio/recording_audio_engine.h"
 #include "game/app/loading_screen.h"
-#include "game/app/scene_table.h"
+#include "game/app/story.h"
 #include "game_world.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr vel::Vec2 kHome{55, 969};
 // Every activity that is still a stand-in leaves the way real activities do.
 TEST(StandinActivities, HomeAndBackReturnThroughTheLoadingScreen) {
     int standins = 0;
-    for (const game::SceneClass& entry : game::sceneClasses()) {
+    for (const game::StoryRow& entry : game::story()) {
         {
             GameWorld w;
             w.h.run(entry.create());

@@ -14,7 +14,6 @@ namespace {
 
 using apptest::GameWorld;
 using game::ActivityFrame;
-using game::ActivityId;
 using game::FrameParams;
 
 // A bare activity on the frame: counts the touches that reach its own tools.
@@ -33,7 +32,7 @@ protected:
 };
 
 // Like the car decoration: three steps, and its next button opens the car show.
-const FrameParams kThreeSteps{.activity = ActivityId::CarDecoration, .backdrop = "CD_Bg.png", .stepCount = 3};
+const FrameParams kThreeSteps{.activity = "CarDecoration", .backdrop = "CD_Bg.png", .stepCount = 3};
 
 Probe* runProbe(GameWorld& w, const FrameParams& params) {
     vel::RefPtr<Probe> probe = vel::create<Probe>(params);
@@ -102,15 +101,13 @@ TEST_P(FrameGate, HomeIgnoredUntilInputGoesLiveThenLeavesOnce) {
 
 const vel::Size kPortrait{768, 1024};
 const vel::Size kLandscape{1024, 768};
-const FrameParams kPhotoshoot{.activity = ActivityId::Photoshoot,
+const FrameParams kPhotoshoot{.activity = "Photoshoot",
                               .backdrop = "PSV_Bg_1.jpg",
                               .topBarZ = 200,
                               .inputAfter = 1.0f,
                               .nextShown = true};
-const FrameParams kHairSalon{.activity = ActivityId::hairSalon,
-                             .backdrop = "Spa_Bg.png",
-                             .nextAt = {{155, 713}, {155, 969}},
-                             .nextShown = true};
+const FrameParams kHairSalon{
+    .activity = "hairSalon", .backdrop = "Spa_Bg.png", .nextAt = {{155, 713}, {155, 969}}, .nextShown = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Activities, FrameGate,
@@ -175,12 +172,12 @@ TEST(FrameDone, NextButtonComesUpTwoSecondsAfterTheLastStepOnlyOnce) {
 
 TEST(FrameDone, SceneWithoutStepsNeverCelebrates) {
     GameWorld w;
-    Probe* probe = runProbe(w, {.activity = ActivityId::CarView, .backdrop = "Car_Bg.png"});
+    Probe* probe = runProbe(w, {.activity = "CarView", .backdrop = "Car_Bg.png"});
     probe->checkViewDone();
     w.h.advance(3.0);
     EXPECT_EQ(w.effectsPlayed("ViewDone.mp3"), 0);
     EXPECT_FLOAT_EQ(probe->nextButton()->getScale(), 0.0f);
-    EXPECT_EQ(game::nextActivity(ActivityId::CarView), nullptr);
+    EXPECT_EQ(game::nextSceneRoute("CarView"), nullptr);
 }
 
 // A held tool follows the finger in its own parent's space, however that parent is placed;
@@ -257,5 +254,63 @@ INSTANTIATE_TEST_SUITE_P(Ways, FrameLeave,
                          ::testing::Values(LeaveCase{"BackKey", true, true},
                                            LeaveCase{"HomeButton", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+enum class Way { Home, Next, BackKey };
+
+struct LeavingHookCase {
+    const char* name;
+    Way way;
+};
+
+class FrameLeavingHook : public ::testing::TestWithParam<LeavingHookCase> {};
+
+// Scenes stop their looping sounds in the hook: it runs as leaving starts, whichever way, and
+// once more, harmlessly, when the layer is cleaned up.
+TEST_P(FrameLeavingHook, RunsAsLeavingStartsAndAgainAtCleanup) {
+    GameWorld w;
+    FrameParams params = kThreeSteps;
+    params.nextShown = true;
+    vel::RefPtr<Probe> probe(runProbe(w, params));
+    w.h.advance(2.1);
+    EXPECT_EQ(probe->leaves, 0);
+    switch (GetParam().way) {
+        case Way::Home:
+            w.h.tap(probe->homeButton()->getPosition());
+            break;
+        case Way::Next:
+            w.h.tap(probe->nextButton()->getPosition());
+            break;
+        case Way::BackKey:
+            w.h.pressBack();
+            w.h.advanceFrames(1);
+            break;
+    }
+    EXPECT_EQ(probe->leaves, 1);
+    w.h.advance(0.3);
+    EXPECT_EQ(probe->leaves, 1);
+    w.h.advance(2.0);
+    EXPECT_NE(w.sceneName(), "");
+    EXPECT_NE(w.layer<Probe>(), probe.get());
+    EXPECT_EQ(probe->leaves, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FrameLeavingHook,
+                         ::testing::Values(LeavingHookCase{"Home", Way::Home},
+                                           LeavingHookCase{"Next", Way::Next},
+                                           LeavingHookCase{"BackKey", Way::BackKey}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The video screen covers the activity for a while; the activity has not left.
+TEST(FrameLeavingHook, NotRunWhileTheVideoScreenCoversTheActivity) {
+    GameWorld w;
+    vel::RefPtr<Probe> probe(runProbe(w, kThreeSteps));
+    w.h.advance(2.1);
+    w.h.director().pushScene(game::LoadingVideo::createScene(11, true));
+    w.h.advance(0.5);
+    w.h.director().popScene();
+    w.h.advanceFrames(1);
+    EXPECT_EQ(w.layer<Probe>(), probe.get());
+    EXPECT_EQ(probe->leaves, 0);
+}
 
 }  // namespace

@@ -27,8 +27,7 @@ using game::PanelOwner;
 class PanelProbe : public game::ActivityFrame {
 public:
     explicit PanelProbe(PanelLayout layout)
-        : ActivityFrame(
-              {.activity = game::ActivityId::CarDecoration, .backdrop = "CD_Bg.png", .stepCount = 3}),
+        : ActivityFrame({.activity = "CarDecoration", .backdrop = "CD_Bg.png", .stepCount = 3}),
           panel(std::move(layout)) {}
     ItemPanel panel;
     std::vector<int> applied;
