@@ -88,9 +88,11 @@ void ScenePictures::prefetchNext() {
     std::vector<std::string> names = playOf(current_);
     std::vector<std::string> next = hint_.empty() ? successorsOf(previous_, current_) : std::vector{hint_};
     if (next.size() > kMaxGuesses) next.resize(kMaxGuesses);
+    // Its play too: what a build shows can depend on choices made since (the bride's look),
+    // and those pictures were asked for while the scene last ran.
     for (const std::string& scene : next) {
-        const auto& build = buildOf(scene);
-        names.insert(names.end(), build.begin(), build.end());
+        for (const auto* list : {&buildOf(scene), &playOf(scene)})
+            names.insert(names.end(), list->begin(), list->end());
     }
     TextureCache* cache = TextureCache::getInstance();
     cache->forgetPrefetches();
