@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -221,19 +223,31 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(textures_, [](const auto& kv) { return kv.second.texture->getReferenceCount() == 1; });
+    std::erase_if(textures_, [this](const auto& kv) {
+        return kv.second.texture->getReferenceCount() == 1 && !wanted_.contains(kv.first);
+    });
 }
 
 void TextureCache::trimUnused() {
-    std::vector<std::pair<uint64_t, const std::string*>> unused;
+    struct Unused {
+        std::size_t bytes;
+        uint64_t lastUse;
+        const std::string* name;
+    };
+    std::vector<Unused> unused;
     std::size_t unusedBytes = 0;
     for (const auto& [name, e] : textures_) {
         if (e.texture->getReferenceCount() != 1 || wanted_.contains(name)) continue;
-        unused.emplace_back(e.lastUse, &name);
+        unused.push_back({e.texture->byteSize(), e.lastUse, &name});
         unusedBytes += e.texture->byteSize();
     }
-    std::sort(unused.begin(), unused.end());
-    for (const auto& [use, name] : unused) {
+    // Big pictures first (an old scene's backdrop), then the oldest: the small ones that stay
+    // are the ones scenes share (buttons, the bride's parts) and cost little to keep.
+    std::sort(unused.begin(), unused.end(), [](const Unused& a, const Unused& b) {
+        return a.bytes != b.bytes ? a.bytes > b.bytes : a.lastUse < b.lastUse;
+    });
+    for (const Unused& u : unused) {
+        const std::string* name = u.name;
         if (unusedBytes <= keptBudget_) break;
         auto it = textures_.find(*name);
         unusedBytes -= it->second.texture->byteSize();

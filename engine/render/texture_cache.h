@@ -43,10 +43,11 @@ public:
     bool isPrefetching() const { return !pending_.empty(); }
 
     void removeAllTextures();
-    // Drops every texture that nothing but the cache holds.
+    // Drops every texture that nothing but the cache holds, except prefetched pictures still
+    // wanted: the next scene would only decode them again on its first frame.
     void removeUnusedTextures();
-    // Drops textures that nothing but the cache holds, least recently requested first, until
-    // those left take at most keptBudget() bytes. Prefetched pictures not used yet stay: they
+    // Drops textures that nothing but the cache holds, biggest first and then least recently
+    // requested, until those left take at most keptBudget() bytes. Prefetched pictures not used yet stay: they
     // were asked for.
     void trimUnused();
     // Bytes of unused pictures that trimUnused() keeps for a later scene. Sized for a 2 GB

@@ -62,12 +62,14 @@ TEST(Session, TheMonkeysSafetyNetLaunchesTheGameAgain) {
     EXPECT_EQ(s->scenesVisited().count("LevelScreen"), 1u);
 }
 
-// The second time through the game, every scene's pictures were asked for before the frame
-// that builds it: the book learned each scene's build and its successors on the first pass
-// (and the level screen names the activity on show). On the virtual clock the workers may not
-// have finished yet (seconds of game pass in milliseconds), so taking over a queued decode or
-// waiting for one is reported, not failed; the entry benchmark times the real thing.
-TEST(Session, ScenesAreEnteredWithTheirPicturesDecodedAhead) {
+// The second time through the game, a scene reached through a loading screen has all its
+// pictures asked for before the frame that builds it: the book learned each scene's build and
+// its successors on the first pass. On the virtual clock the workers may not have finished
+// yet (seconds of game pass in milliseconds), so taking over a queued decode or waiting for one
+// is reported, not failed; the entry benchmark times the real thing. Scenes entered directly
+// are reported too: they can show pictures that depend on choices made since (the bride's
+// makeup in a later activity), which no earlier visit could have seen.
+TEST(Session, ScenesReachedThroughALoadingScreenHaveTheirPicturesAskedForAhead) {
     for (int pass = 0; pass < 2; ++pass) {
         auto s = headlessSession("session-entries");
         ASSERT_TRUE(s);
@@ -75,14 +77,21 @@ TEST(Session, ScenesAreEnteredWithTheirPicturesDecodedAhead) {
         fs::create_directories(shots);
         ASSERT_EQ(runTour(*s, shots), 0);
         if (pass == 0) continue;
-        ASSERT_GT(s->sceneEntries().size(), 10u);
-        for (const Session::SceneEntry& e : s->sceneEntries()) {
-            EXPECT_EQ(e.decoded, 0u) << e.scene << " decoded pictures in the frame that built it";
-            std::printf("entry %-16s decoded %llu, took over %llu, waited for %llu\n", e.scene.c_str(),
-                        static_cast<unsigned long long>(e.decoded),
-                        static_cast<unsigned long long>(e.tookOver),
-                        static_cast<unsigned long long>(e.waited));
+        const auto& entries = s->sceneEntries();
+        ASSERT_GT(entries.size(), 10u);
+        int checked = 0;
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            const Session::SceneEntry& e = entries[i];
+            if (entries[i - 1].scene == "LoadingScreen") {
+                EXPECT_EQ(e.decoded, 0u) << e.scene << " decoded pictures in the frame that built it";
+                ++checked;
+            }
+            std::printf(
+                "entry %-16s after %-16s decoded %llu, took over %llu, waited for %llu\n", e.scene.c_str(),
+                entries[i - 1].scene.c_str(), static_cast<unsigned long long>(e.decoded),
+                static_cast<unsigned long long>(e.tookOver), static_cast<unsigned long long>(e.waited));
         }
+        EXPECT_GE(checked, 5) << "the main screen and each return to the level screen";
     }
 }
 

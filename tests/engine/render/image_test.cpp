@@ -300,22 +300,32 @@ TEST_F(TextureCacheTest, PrefetchedPicturesAreDecodedOnceOffTheCaller) {
     EXPECT_EQ(linesNaming("broken.png"), 1);
 }
 
-// After a scene change, pictures nobody holds go oldest first until the rest fit the budget;
-// held and wanted (prefetched) pictures stay whatever their size.
-TEST_F(TextureCacheTest, TrimKeepsHeldAndWantedPicturesAndTheNewestUnusedWithinTheBudget) {
+// After a scene change, pictures nobody holds go biggest first, then oldest, until the rest fit
+// the budget; held and wanted (prefetched) pictures stay whatever their size.
+TEST_F(TextureCacheTest, TrimKeepsHeldAndWantedPicturesAndTheSmallestNewestUnusedWithinTheBudget) {
     auto cache = TextureCache::getInstance();
-    RefPtr<Texture2D> held = cache->addImage("rgb.png");
-    for (const char* name : {"gray.png", "palette.png", "gray_alpha.png", "rgba.png"}) cache->addImage(name);
-    std::vector<std::string> wanted = {"halves.jpg"};
+    std::mt19937 rng(5);
+    for (auto [name, side] : {std::pair{"held.png", 64},
+                              {"wanted.png", 64},
+                              {"big.png", 64},
+                              {"mid_old.png", 16},
+                              {"mid_new.png", 16},
+                              {"small.png", 4}})
+        ASSERT_TRUE(saveTextureAsPng(*test::randomTexture(rng, side, side), (dir_ / name).string()));
+    RefPtr<Texture2D> held = cache->addImage("held.png");
+    for (const char* name : {"mid_old.png", "big.png", "small.png", "mid_new.png"}) cache->addImage(name);
+    std::vector<std::string> wanted = {"wanted.png"};
     cache->prefetch(wanted);
     cache->waitForPrefetches();
-    std::size_t newest = cache->getTextureForKey("rgba.png")->byteSize();
-    cache->setKeptBudget(newest + cache->getTextureForKey("gray_alpha.png")->byteSize());
+    cache->setKeptBudget(cache->getTextureForKey("mid_new.png")->byteSize() +
+                         cache->getTextureForKey("small.png")->byteSize());
     cache->trimUnused();
-    for (const char* name : {"rgb.png", "halves.jpg", "rgba.png", "gray_alpha.png"})
+    for (const char* name : {"held.png", "wanted.png", "mid_new.png", "small.png"})
         EXPECT_TRUE(cache->getTextureForKey(name)) << name;
-    for (const char* name : {"gray.png", "palette.png"}) EXPECT_FALSE(cache->getTextureForKey(name)) << name;
+    for (const char* name : {"big.png", "mid_old.png"}) EXPECT_FALSE(cache->getTextureForKey(name)) << name;
 
+    cache->removeUnusedTextures();
+    EXPECT_TRUE(cache->getTextureForKey("wanted.png")) << "still wanted";
     cache->forgetPrefetches();
     cache->setKeptBudget(0);
     cache->trimUnused();
