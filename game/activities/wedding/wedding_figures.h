@@ -55,9 +55,4 @@ inline constexpr const char* kGroomHandHolding = "WV_Boy_Hand_3.png";
 inline constexpr const char* kBrideHandFree = "WV_Girl_Hand_1.png";
 inline constexpr const char* kBrideHandHolding = "WV_Girl_Hand_2.png";
 
-// Speaking lips until the bride's helpers arrive: cycles of 0.2 s for a line of d seconds.
-int ceremonyLipCycles(float seconds);
-void ceremonyTwoPictureLips(vel::Sprite* lips, const char* closed, const char* open, float seconds);
-void ceremonyMouthPulses(vel::Sprite* overlay, int cycles);
-
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "game/activities/wedding/ceremony_passages.h"
+#include "game/bride/bride.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 #include "game/kit/transition_cover.h"
@@ -247,7 +248,7 @@ void WeddingView::speak(const SpokenLine& line) {
     }
     if (line.priest > 0) createPriestLipsing(line.priest);
     if (line.groom > 0) createBoyLipsing(line.groom);
-    if (line.bride > 0) ceremonyMouthPulses(figures_.bride.mouth, line.bride);
+    if (line.bride > 0) pulseMouthOverlayCycles(figures_.bride.mouth, line.bride);
 }
 
 void WeddingView::writeDialogue(std::string text) {
@@ -314,16 +315,14 @@ void WeddingView::busyFor(float seconds) { backdrop()->runAction(vel::DelayTime:
 // ---- Lips -----------------------------------------------------------------------------------
 
 void WeddingView::createPriestLipsing(float seconds) {
-    ceremonyTwoPictureLips(figures_.priest.lips, kPriestLipsClosed, kPriestLipsOpen, seconds);
+    speakTwoPictures(figures_.priest.lips, kPriestLipsClosed, kPriestLipsOpen, seconds);
 }
 
 void WeddingView::createBoyLipsing(float seconds) {
-    ceremonyTwoPictureLips(figures_.groom.lips, kGroomLipsClosed, kGroomLipsOpen, seconds);
+    speakTwoPictures(figures_.groom.lips, kGroomLipsClosed, kGroomLipsOpen, seconds);
 }
 
-void WeddingView::createGirlLipsing(float seconds) {
-    ceremonyMouthPulses(figures_.bride.mouth, ceremonyLipCycles(seconds));
-}
+void WeddingView::createGirlLipsing(float seconds) { pulseMouthOverlay(figures_.bride.mouth, seconds); }
 
 // ---- Touches --------------------------------------------------------------------------------
 
