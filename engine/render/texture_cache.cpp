@@ -29,12 +29,8 @@ namespace {
 using Job = TextureCache::Job;
 
 RefPtr<Texture2D> decodeFile(std::string_view name, std::string& why) {
-    auto bytes = FileUtils::getInstance()->getDataFromFile(name);
-    if (!bytes) {
-        why = "file not found";
-        return nullptr;
-    }
-    return decodeImage(*bytes, &why);
+    auto bytes = FileUtils::getInstance()->getDataFromFile(name, kMaxPictureFileBytes, &why);
+    return bytes ? decodeImage(*bytes, &why) : nullptr;
 }
 
 // libpng and libjpeg-turbo keep all state per decoder, so each worker decodes on its own.
