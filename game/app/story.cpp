@@ -3,6 +3,11 @@
 #include "game/activities/car/car_decoration.h"
 #include "game/activities/car/car_play.h"
 #include "game/activities/car/car_view.h"
+#include "game/activities/makeup/makeup_play.h"
+#include "game/activities/makeup/makeup_view.h"
+#include "game/activities/photoshoot/photoshoot.h"
+#include "game/activities/photoshoot/photoshoot_play.h"
+#include "game/activities/wedding/wedding_view.h"
 #include "game/app/level_screen.h"
 #include "game/app/loading_screen.h"
 #include "game/app/main_screen.h"
@@ -20,11 +25,8 @@ namespace game {
 
 GAME_STANDIN(hairSalon, "Spa_Bg.png")
 GAME_STANDIN(SpaView, "Spa_Bg.png")
-GAME_STANDIN(MakeupView, "MV_Bg.png")
 GAME_STANDIN(DressupView, "DV_Bg.png")
-GAME_STANDIN(WeddingView, "WV_Bg.png")
 GAME_STANDIN(BukeyView, "BVB_Bg.png")
-GAME_STANDIN(Photoshoot, "PSV_Bg_1.jpg")
 
 #undef GAME_STANDIN
 
@@ -51,11 +53,11 @@ const StoryRow kStory[] = {
     {"LevelScreen", &LevelScreen::createScene},
     {"hairSalon", &hairSalon::createScene, 1, "LS_level_1.png", "SpaView"},
     {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView"},
-    {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView"},
+    {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
     {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView"},
     {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView"},
     {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot"},
-    {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration"},
+    {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration", photoshootPlay()},
     {"CarDecoration", &CarDecoration::createScene, 8, "LS_level_8.png", "CarView", carDecorationPlay()},
     // The story ends with the show: its next button never comes up.
     {"CarView", &CarView::createScene},

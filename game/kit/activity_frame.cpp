@@ -33,7 +33,7 @@ vel::RefPtr<vel::Action> pulseForever() {
 bool ActivityFrame::init() {
     if (!vel::Layer::init()) return false;
     adjustForNarrowScreen(this);
-    backdrop_ = createMirroredBackdrop(this, params_.backdrop);
+    if (params_.backdrop) backdrop_ = createMirroredBackdrop(this, params_.backdrop);
     buildContent();
     buildTopBar();
     done_.fill(0);
@@ -66,7 +66,7 @@ bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     } else if (topBar && nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
         leaveThrough(nextButton_, &ActivityFrame::nextScene);
     }
-    if (backdrop_->getNumberOfRunningActions() == 0) onActivityTouch();
+    if (!backdrop_ || backdrop_->getNumberOfRunningActions() == 0) onActivityTouch();
     return true;
 }
 

@@ -40,6 +40,7 @@ inline constexpr OrientedPoint kNextButtonAt{{969, 713}, {713, 969}};
 struct FrameParams {
     // The activity's class name, as the story table lists it: where its next button leads.
     std::string_view activity;
+    // Null for a scene whose backdrop is its own (the photoshoot's pages): no gate on its tools.
     const char* backdrop;
     // Finished steps that bring up the next button; 0 for a scene without a done check.
     int stepCount = 0;
@@ -75,6 +76,7 @@ public:
     virtual void onKeyReleased(vel::KeyCode key, vel::Event* event);
 
     const FrameParams& params() const { return params_; }
+    // Null when the frame has none.
     vel::Sprite* backdrop() const { return backdrop_; }
     vel::Sprite* homeButton() const { return homeButton_; }
     vel::Sprite* nextButton() const { return nextButton_; }

@@ -171,11 +171,31 @@ TEST_F(Program, ScriptOutputThatCannotBeWrittenNamesTheLine) {
         << run.err;
 }
 
-const char* const kTourShots[] = {
-    "LoadingScreen", "MainScreen", "ExitPopup",     "LoadingScreen_ad", "LevelScreen",
-    "hairSalon",     "SpaView",    "MakeupView",    "DressupView",      "WeddingView",
-    "BukeyView",     "Photoshoot", "CarDecoration", "LoadingVideo",     "CarDecoration_decorated",
-    "CarView"};
+const char* const kTourShots[] = {"LoadingScreen",
+                                  "MainScreen",
+                                  "ExitPopup",
+                                  "LoadingScreen_ad",
+                                  "LevelScreen",
+                                  "hairSalon",
+                                  "SpaView",
+                                  "MakeupView",
+                                  "MakeupView_done",
+                                  "DressupView_next",
+                                  "DressupView",
+                                  "WeddingView",
+                                  "BukeyView",
+                                  "Photoshoot",
+                                  "Photoshoot_autochange",
+                                  "Photoshoot_swipe",
+                                  "Photoshoot_camera",
+                                  "Photoshoot_zoom",
+                                  "Photoshoot_photo",
+                                  "Photoshoot_closed",
+                                  "Photoshoot_next",
+                                  "CarDecoration",
+                                  "LoadingVideo",
+                                  "CarDecoration_decorated",
+                                  "CarView"};
 
 TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
     // Online: the car's locked decorations are unlocked by watching rewarded videos.

@@ -1,0 +1,58 @@
+// The three figures of the ceremony: priest, groom and bride, each a body picture with its
+// lips, eyes and hand as children, built off screen for the entrance. Their eyes glance
+// about on their own; the lips move while they speak.
+#pragma once
+
+#include "engine/scene/sprite.h"
+
+namespace game {
+
+struct PriestFigure {
+    vel::Sprite* body = nullptr;
+    vel::Sprite* lips = nullptr;
+    vel::Sprite* eyeWhite = nullptr;
+    vel::Sprite* eyeBall = nullptr;
+};
+
+struct GroomFigure {
+    vel::Sprite* body = nullptr;
+    vel::Sprite* hand = nullptr;
+    vel::Sprite* lips = nullptr;
+    vel::Sprite* eyeWhite = nullptr;
+    vel::Sprite* eyeBall = nullptr;
+};
+
+struct BrideFigure {
+    vel::Sprite* body = nullptr;
+    vel::Sprite* hand = nullptr;
+    // Open mouth over the lips, at opacity 0 until she speaks.
+    vel::Sprite* mouth = nullptr;
+    // The eyes layer (makeup 4): her glancing eyes.
+    vel::Sprite* eyes = nullptr;
+};
+
+struct CeremonyFigures {
+    PriestFigure priest;
+    GroomFigure groom;
+    BrideFigure bride;
+};
+
+// Each on the layer at its start off screen, eyes already glancing.
+PriestFigure createPriest(vel::Node* layer);
+GroomFigure createBoy(vel::Node* layer);
+// The bride in the look the player chose (the appearance arrays).
+BrideFigure createGirl(vel::Node* layer);
+
+// Mouths of two pictures and the bride's overlay.
+inline constexpr const char* kPriestLipsClosed = "WV_Priest_Lip_1.png";
+inline constexpr const char* kPriestLipsOpen = "WV_Priest_Lip_2.png";
+inline constexpr const char* kGroomLipsClosed = "WV_Boy_Lips1.png";
+inline constexpr const char* kGroomLipsOpen = "WV_Boy_Lips2.png";
+
+// The hands that hold rings and coins.
+inline constexpr const char* kGroomHandFree = "WV_Boy_Hand_1.png";
+inline constexpr const char* kGroomHandHolding = "WV_Boy_Hand_3.png";
+inline constexpr const char* kBrideHandFree = "WV_Girl_Hand_1.png";
+inline constexpr const char* kBrideHandHolding = "WV_Girl_Hand_2.png";
+
+}  // namespace game
