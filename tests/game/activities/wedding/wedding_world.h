@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/activities/wedding/wedding_view.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 #include "tests/game/app/game_world.h"
 
 namespace weddingtest {
