@@ -8,6 +8,7 @@
 
 #include "engine/render/texture.h"
 #include "engine/testing/harness.h"
+#include "game/activities/dress_up/dressup_view.h"
 #include "game/activities/makeup/makeup_view.h"
 #include "game/bridge/host.h"
 #include "game/bridge/recording_host.h"
@@ -91,6 +92,57 @@ void BM_SceneFrame_LidOpenPhase(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame_LidOpenPhase)
     ->Name("BM_SceneFrame/LidOpenPhase/still")
+    ->Unit(benchmark::kMicrosecond);
+
+// The side panel sliding away and back (1 s each), the large burst every 2 s, the head at
+// 0.22 with its eyes following the finger.
+void BM_SceneFrame_DressupView(benchmark::State& state) {
+    SceneBench b;
+    auto* view = openActivity<game::DressupView>(b);
+    if (!view) return state.SkipWithError("no dress-up scene");
+    const vel::Vec2 beside{600, 400};
+    int frame = 0, slides = 0;
+    // One frame an iteration: a 2.5 s cycle of tap beside, a finger circling the face, tap the
+    // grown arrow.
+    for (auto _ : state) {
+        int f = frame % 150;
+        if (frame % 120 == 0) game::setParticle(view, game::screenCentre(), true);
+        if (f == 0) {
+            b.h.press(beside);
+        } else if (f == 1) {
+            b.h.release(beside);
+        } else if (f == 2) {
+            b.h.press(circling(frame));
+        } else if (f < 71) {
+            b.h.move(circling(frame));
+        } else if (f == 71) {
+            b.h.release(circling(frame));
+        } else if (f == 75) {
+            slides += view->panelState() == game::DressupView::PanelState::Hidden;
+            b.h.press(view->reopenArrow()->getPosition());
+        } else if (f == 76) {
+            b.h.release(view->reopenArrow()->getPosition());
+        } else {
+            b.h.advanceFrames(1);
+        }
+        b.h.renderFrame();
+        ++frame;
+    }
+    if (frame > 150 && slides == 0) state.SkipWithError("the panel never slid away");
+}
+BENCHMARK(BM_SceneFrame_DressupView)->Name("BM_SceneFrame/DressupView")->Unit(benchmark::kMillisecond);
+
+void BM_SceneFrame_DressupViewStill(benchmark::State& state) {
+    SceneBench b;
+    if (!openActivity<game::DressupView>(b)) return state.SkipWithError("no dress-up scene");
+    b.h.renderFrame();
+    for (auto _ : state) {
+        b.h.advanceFrames(1);
+        b.h.renderFrame();
+    }
+}
+BENCHMARK(BM_SceneFrame_DressupViewStill)
+    ->Name("BM_SceneFrame/DressupView/still")
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -56,15 +56,35 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTexture::drawNode(Node* node) {
     if (!node) return;
+    Node* parent = node->getParent();
+    // Rows count upwards from the bottom: design space maps onto pixels as it is.
+    drawWith(node, parent ? parent->getNodeToWorldTransform() : AffineTransform::identity());
+}
+
+void RenderTexture::drawNode(Node* node, const Node* ancestor) {
+    if (!node) return;
+    if (!ancestor) return drawNode(node);
+    // Multiplied link by link rather than through an inverse, so a node of the ancestor
+    // lands on exactly the pixels it has in the ancestor's space.
+    AffineTransform toAncestor = AffineTransform::identity();
+    const Node* p = node->getParent();
+    for (; p && p != ancestor; p = p->getParent()) toAncestor = p->getNodeToParentTransform() * toAncestor;
+    if (p != ancestor) {
+        Node* parent = node->getParent();
+        AffineTransform world = parent ? parent->getNodeToWorldTransform() : AffineTransform::identity();
+        toAncestor = ancestor->getWorldToNodeTransform() * world;
+    }
+    drawWith(node, toAncestor);
+}
+
+void RenderTexture::drawWith(Node* node, const AffineTransform& parentToTarget) {
     const bool immediate = !collecting_;
     if (immediate) begin();
     RenderContext ctx;
     ctx.list = &list_;
     ctx.targetBounds = Rect(0, 0, float(texture_->width()), float(texture_->height()));
     const std::size_t first = list_.size();
-    Node* parent = node->getParent();
-    // Rows count upwards from the bottom: design space maps onto pixels as it is.
-    node->visit(ctx, parent ? parent->getNodeToWorldTransform() : AffineTransform::identity());
+    node->visit(ctx, parentToTarget);
     for (std::size_t i = first; i < list_.size(); ++i) {
         const Texture2D* t = list_.commands()[i].texture;
         if (t && (pending_.empty() || pending_.back().get() != t)) pending_.emplace_back(t);

@@ -36,6 +36,11 @@ public:
     // Draws node and its children with their current transforms (the parents' too) and
     // state; visible false draws nothing. Outside begin()/end() it is drawn at once.
     void drawNode(Node* node);
+    // The same in the space of `ancestor`: the transforms from node up to it apply, its own
+    // and those above it do not, so a layer's content lands where it stands in the layer
+    // however the layer itself is scaled. A node that does not descend from ancestor is
+    // taken into ancestor's space through the world.
+    void drawNode(Node* node, const Node* ancestor);
     // Composites what was collected since begin(), immediately.
     void end();
     // Clears the picture now.
@@ -49,6 +54,8 @@ public:
     Sprite* getSprite() const { return sprite_.get(); }
 
 private:
+    void drawWith(Node* node, const AffineTransform& parentToTarget);
+
     RefPtr<Texture2D> texture_;
     RefPtr<Sprite> sprite_;
     Compositor compositor_;

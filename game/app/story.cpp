@@ -3,10 +3,13 @@
 #include "game/activities/car/car_decoration.h"
 #include "game/activities/car/car_play.h"
 #include "game/activities/car/car_view.h"
+#include "game/activities/dress_up/dressup_play.h"
+#include "game/activities/dress_up/dressup_view.h"
 #include "game/activities/makeup/makeup_play.h"
 #include "game/activities/makeup/makeup_view.h"
 #include "game/activities/photoshoot/photoshoot.h"
 #include "game/activities/photoshoot/photoshoot_play.h"
+#include "game/activities/spa/spa_view.h"
 #include "game/activities/wedding/wedding_view.h"
 #include "game/app/level_screen.h"
 #include "game/app/loading_screen.h"
@@ -24,8 +27,6 @@ namespace game {
     };
 
 GAME_STANDIN(hairSalon, "Spa_Bg.png")
-GAME_STANDIN(SpaView, "Spa_Bg.png")
-GAME_STANDIN(DressupView, "DV_Bg.png")
 GAME_STANDIN(BukeyView, "BVB_Bg.png")
 
 #undef GAME_STANDIN
@@ -54,7 +55,7 @@ const StoryRow kStory[] = {
     {"hairSalon", &hairSalon::createScene, 1, "LS_level_1.png", "SpaView"},
     {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView"},
     {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
-    {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView"},
+    {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay()},
     {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView"},
     {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot"},
     {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration", photoshootPlay()},

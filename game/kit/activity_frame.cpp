@@ -66,7 +66,8 @@ bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     } else if (topBar && nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
         leaveThrough(nextButton_, &ActivityFrame::nextScene);
     }
-    if (!backdrop_ || backdrop_->getNumberOfRunningActions() == 0) onActivityTouch();
+    // The tap that leaves acts on nothing else.
+    if (!isLeaving() && (!backdrop_ || backdrop_->getNumberOfRunningActions() == 0)) onActivityTouch();
     return true;
 }
 

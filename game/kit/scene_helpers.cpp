@@ -57,7 +57,8 @@ void playSound(std::string file) { playOnce(file); }
 
 void playSFX(std::string file) {
     vel::AudioEngine::getInstance()->stopEffect(SFX);
-    SFX = playOnce(file);
+    // An empty name only stops: there is no file to look for.
+    SFX = file.empty() ? 0 : playOnce(file);
 }
 
 void setParticle(vel::Node* parent, vel::Vec2 position, bool completion) {

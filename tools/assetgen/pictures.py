@@ -6,6 +6,8 @@ A painter gets the canvas (bottom-left origin), the asset and its resolved colou
 
 import math
 
+from PIL import ImageChops, ImageDraw
+
 from canvas import (Canvas, hue_shift, luminance, mix, rgba, seeded, shade, with_alpha)
 
 SKIN_TONES = ["#f6cdb4", "#e8b08a", "#c68a5e", "#9a6440", "#f3d9c8"]
@@ -361,6 +363,19 @@ def spot(cv, a, main, accent):
     for i in range(steps):
         t = i / steps
         cv.circle(cv.w / 2, cv.h / 2, cv.w / 2 * (1 - t), with_alpha(main, int(255 * (t ** 0.8))))
+
+
+@painter("brush")
+def brush(cv, a, main, accent):
+    """An eraser tip stamped a unit apart: a low Gaussian peak, so the strokes it adds up to
+    have a soft edge, and a single stamp (a shower splash) only thins what it lands on."""
+    lay = cv.layer()
+    sigma, peak, steps = cv.w / 4.8, 0.45, 32
+    for i in range(steps):
+        r = cv.w / 2 * (1 - i / steps)
+        lay.circle(cv.w / 2, cv.h / 2, r, with_alpha(main, int(255 * peak * math.exp(-r * r / (2 * sigma * sigma)))))
+    cv.img = lay.img
+    cv.d = ImageDraw.Draw(cv.img)
 
 
 @painter("puff")
@@ -863,6 +878,19 @@ def crescent(cv, a, main, accent):
     cv.blend(lay, blur=3)
 
 
+def _fit_to_face(cv, a):
+    """fit=cx,cy,rx,ry: keep only what lies on the face outline (as the face painter draws it),
+    so a mask shown under the spa's snapshot never shows past the cheeks or the chin."""
+    if "fit" not in a.opts:
+        return
+    cx, cy, rx, ry = nums(a.opts["fit"])
+    keep = cv.layer()
+    keep.ellipse(cx, cy, rx, ry, "#ffffff")
+    keep.ellipse(cx, cy - ry * 0.25, rx * 0.92, ry * 0.8, "#ffffff")
+    cv.img.putalpha(ImageChops.multiply(cv.img.getchannel("A"), keep.img.getchannel("A")))
+    cv.d = ImageDraw.Draw(cv.img)
+
+
 @painter("mask")
 def mask(cv, a, main, accent):
     cv.ellipse(cv.w / 2, cv.h / 2, cv.w / 2 - 4, cv.h / 2 - 4, with_alpha(main, 235))
@@ -870,6 +898,7 @@ def mask(cv, a, main, accent):
     for i in range(8):
         lay.arc(cv.w / 2, cv.h * 0.3, cv.w * 0.3, cv.h * (0.05 + 0.02 * i), 200, 340, with_alpha(shade(main, 1.3), 80), 3)
     cv.blend(lay)
+    _fit_to_face(cv, a)
 
 
 @painter("foam")
@@ -879,6 +908,7 @@ def foam(cv, a, main, accent):
         ang, d = rnd.uniform(0, 2 * math.pi), rnd.uniform(0, 1) ** 0.5
         x, y = cv.w / 2 + (cv.w / 2 - 30) * d * math.cos(ang), cv.h / 2 + (cv.h / 2 - 30) * d * math.sin(ang)
         cv.circle(x, y, rnd.uniform(14, 30), with_alpha(main, 235), "#d8ecf8", 2)
+    _fit_to_face(cv, a)
 
 
 @painter("patch")

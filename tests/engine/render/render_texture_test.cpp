@@ -141,6 +141,49 @@ TEST(RenderTexture, BeginKeepsThePictureAndEraseStampsRemoveIt) {
     EXPECT_EQ(t.argb()[7 * 8 + 2], 0u);
 }
 
+// A squeezed layer's child snapshotted in the layer's own space lands where it stands in the
+// layer; drawn as before it takes the squeeze along (the layer would then apply it twice).
+TEST(RenderTexture, DrawsRelativeToAnAncestor) {
+    auto white = test::filledTexture(2, 2, 0xFFFFFFFF);
+    auto root = Node::create();
+    auto layer = Node::create();  // scales about its origin: no content size
+    root->addChild(layer.get());
+    layer->setScale(1.0f, 0.5f);
+    layer->setPosition(0, 4);
+    auto holder = Node::create();
+    holder->setPosition(2, 0);
+    layer->addChild(holder.get());
+    auto dot = Sprite::createWithTexture(white.get());
+    dot->setPosition(1, 5);  // holder space: covers x 2..3, y 4..5 of the layer
+    holder->addChild(dot.get());
+
+    auto lit = [](const Texture2D& t, int x, int y) { return t.argb()[y * t.width() + x] != 0; };
+    auto rt = RenderTexture::create(8, 8);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(dot.get(), layer.get());
+    rt->end();
+    int count = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) count += lit(*rt->getTexture(), x, y);
+    EXPECT_EQ(count, 4);
+    EXPECT_TRUE(lit(*rt->getTexture(), 2, 4) && lit(*rt->getTexture(), 3, 5));
+
+    // Without the ancestor, the world transform: the layer's squeeze and lift are applied.
+    rt->clear(0, 0, 0, 0);
+    rt->drawNode(dot.get());
+    EXPECT_FALSE(lit(*rt->getTexture(), 2, 4));
+    EXPECT_TRUE(lit(*rt->getTexture(), 2, 6));
+
+    // A node outside the ancestor's subtree goes through the world into its space.
+    auto outside = Sprite::createWithTexture(white.get());
+    root->addChild(outside.get());
+    outside->setPosition(5, 5);  // world: x 4..6, y 4..6; layer space: y 0..4
+    rt->clear(0, 0, 0, 0);
+    rt->drawNode(outside.get(), layer.get());
+    EXPECT_TRUE(lit(*rt->getTexture(), 4, 0) && lit(*rt->getTexture(), 5, 1));
+    EXPECT_FALSE(lit(*rt->getTexture(), 4, 4));
+}
+
 TEST(RenderTexture, RefusesSizesItCannotHold) {
     for (auto [w, h] : {std::pair{0, 5}, {5, -1}, {100000, 100000}, {8192, 8192}}) {
         EXPECT_FALSE(RenderTexture::create(w, h)) << w << "x" << h;

@@ -91,6 +91,15 @@ TEST_F(SceneHelpers, PlaySfxWithNothingPlayingOrAnEndedEffectJustPlays) {
     EXPECT_EQ(effectFiles(), (std::vector<std::string>{"line_1.mp3", "line_2.mp3"}));
 }
 
+TEST_F(SceneHelpers, PlaySfxWithAnEmptyNameOnlyStops) {
+    game::playSFX("line_1.mp3");
+    unsigned first = game::SFX;
+    game::playSFX("");
+    EXPECT_FALSE(h_.audio().isEffectPlaying(first));
+    EXPECT_EQ(game::SFX, 0u);
+    EXPECT_EQ(effectFiles(), (std::vector<std::string>{"line_1.mp3"}));
+}
+
 TEST_F(SceneHelpers, TapSoundsPlayTheirFiles) {
     game::TapItem();
     game::TapButton();
