@@ -5,6 +5,8 @@
 #include "game/activities/car/car_view.h"
 #include "game/activities/dress_up/dressup_play.h"
 #include "game/activities/dress_up/dressup_view.h"
+#include "game/activities/hair_salon/hair_play.h"
+#include "game/activities/hair_salon/hair_salon.h"
 #include "game/activities/makeup/makeup_play.h"
 #include "game/activities/makeup/makeup_view.h"
 #include "game/activities/photoshoot/photoshoot.h"
@@ -26,7 +28,6 @@ namespace game {
         static vel::RefPtr<vel::Scene> createScene() { return sceneHolding(vel::create<Name>()); } \
     };
 
-GAME_STANDIN(hairSalon, "Spa_Bg.png")
 GAME_STANDIN(BukeyView, "BVB_Bg.png")
 
 #undef GAME_STANDIN
@@ -52,7 +53,7 @@ const StoryRow kStory[] = {
     {"LoadingScreen", &firstLoadingScreen},
     {"MainScreen", &MainScreen::createScene},
     {"LevelScreen", &LevelScreen::createScene},
-    {"hairSalon", &hairSalon::createScene, 1, "LS_level_1.png", "SpaView"},
+    {"hairSalon", &hairSalon::createScene, 1, "LS_level_1.png", "SpaView", hairSalonPlay()},
     {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView"},
     {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
     {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay()},

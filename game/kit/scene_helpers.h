@@ -28,7 +28,8 @@ void TapItem();
 void TapButton();
 // Fire and forget.
 void playSound(std::string file);
-// Stops the effect last started here, then plays file and remembers it in SFX.
+// Stops the effect last started here, then plays file and remembers it in SFX; an empty
+// file only stops.
 void playSFX(std::string file);
 
 // Sparkle burst: small at position, or (completion) large at the screen centre, whatever

@@ -1181,11 +1181,12 @@ def machinebase(cv, a, main, accent):
 
 @painter("machinearm")
 def machinearm(cv, a, main, accent):
+    # From the pivot on the base (0.14, 0.04) to the hood, held at the picture's centre.
     w, h = cv.w, cv.h
     px, py = w * 0.14, h * 0.04
-    cv.line([(px, py), (w * 0.5, h * 0.5), (w * 0.5, h * 0.96)], main, w * 0.3)
-    cv.circle(px, py, w * 0.14, accent)
-    cv.circle(w * 0.5, h * 0.5, w * 0.2, accent)
+    cv.line([(px, py), (w * 0.5, h * 0.5)], main, 34)
+    cv.circle(px, py, 24, accent)
+    cv.circle(w * 0.5, h * 0.5, 30, accent)
 
 
 @painter("hood")
