@@ -33,12 +33,8 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
 
     RefPtr<Texture2D> t;
     std::string why;
-    auto bytes = FileUtils::getInstance()->getDataFromFile(name);
-    if (!bytes) {
-        why = "file not found";
-    } else {
+    if (auto bytes = FileUtils::getInstance()->getDataFromFile(name, kMaxPictureFileBytes, &why))
         t = decodeImage(*bytes, &why);
-    }
     if (t) {
         t->setName(key);
     } else {

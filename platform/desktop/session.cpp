@@ -432,16 +432,20 @@ std::optional<CoverLook> Session::cover() const {
 
 const vel::Texture2D& Session::renderFrame() { return director().renderFrame(); }
 
-bool Session::shot(const std::string& path) { return vel::saveTextureAsPng(renderFrame(), path); }
+bool Session::shot(const std::string& path, std::string& why) {
+    return vel::FileUtils::isReplaceable(path, &why) && vel::saveTextureAsPng(renderFrame(), path);
+}
 
-bool Session::dump(const std::string& path) {
+bool Session::dump(const std::string& path, std::string& why) {
+    if (!vel::FileUtils::isReplaceable(path, &why)) return false;
     vel::Scene* s = scene();
     std::string text =
         s ? vel::testing::dumpScene(*s, time()) : "no scene t=" + std::to_string(time()) + "\n";
     return vel::FileUtils::getInstance()->writeStringToFile(text, path);
 }
 
-bool Session::settings(const std::string& path) {
+bool Session::settings(const std::string& path, std::string& why) {
+    if (!vel::FileUtils::isReplaceable(path, &why)) return false;
     std::string text;
     for (const auto& [key, value] : vel::Settings::getInstance()->entries()) text += key + "=" + value + "\n";
     return vel::FileUtils::getInstance()->writeStringToFile(text, path);

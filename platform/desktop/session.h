@@ -63,9 +63,11 @@ public:
     void host(HostEvent event);
 
     // --- Output (each file written whole, or not at all) --------------------------------
-    bool shot(const std::string& path);
-    bool dump(const std::string& path);
-    bool settings(const std::string& path);
+    // A path that names something other than a plain file (a device, FIFO, link or folder) is
+    // refused; why says so.
+    bool shot(const std::string& path, std::string& why);
+    bool dump(const std::string& path, std::string& why);
+    bool settings(const std::string& path, std::string& why);
     // The current frame, drawn now.
     const vel::Texture2D& renderFrame();
 
@@ -127,8 +129,8 @@ private:
 double virtualSeconds();
 
 // Runs a parsed script; false (with an error line naming the script line) when an output file
-// cannot be written.
+// cannot be written. When the game ends before the script does, notice says what was skipped.
 bool runScript(Session& session, const std::vector<Command>& commands, const std::string& scriptName,
-               std::string& error);
+               std::string& error, std::string& notice);
 
 }  // namespace desktop
