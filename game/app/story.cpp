@@ -12,6 +12,7 @@
 #include "game/activities/photoshoot/photoshoot.h"
 #include "game/activities/photoshoot/photoshoot_play.h"
 #include "game/activities/spa/spa_view.h"
+#include "game/activities/wedding/wedding_play.h"
 #include "game/activities/wedding/wedding_view.h"
 #include "game/app/level_screen.h"
 #include "game/app/loading_screen.h"
@@ -57,7 +58,7 @@ const StoryRow kStory[] = {
     {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView"},
     {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
     {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay()},
-    {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView"},
+    {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView", weddingPlay()},
     {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot"},
     {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration", photoshootPlay()},
     {"CarDecoration", &CarDecoration::createScene, 8, "LS_level_8.png", "CarView", carDecorationPlay()},
