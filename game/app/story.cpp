@@ -11,6 +11,7 @@
 #include "game/activities/makeup/makeup_view.h"
 #include "game/activities/photoshoot/photoshoot.h"
 #include "game/activities/photoshoot/photoshoot_play.h"
+#include "game/activities/spa/spa_play.h"
 #include "game/activities/spa/spa_view.h"
 #include "game/activities/wedding/wedding_play.h"
 #include "game/activities/wedding/wedding_view.h"
@@ -55,7 +56,7 @@ const StoryRow kStory[] = {
     {"MainScreen", &MainScreen::createScene},
     {"LevelScreen", &LevelScreen::createScene},
     {"hairSalon", &hairSalon::createScene, 1, "LS_level_1.png", "SpaView", hairSalonPlay()},
-    {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView"},
+    {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView", spaPlay()},
     {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
     {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay()},
     {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView", weddingPlay()},
