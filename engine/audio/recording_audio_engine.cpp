@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/sound_probe.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
@@ -9,10 +10,19 @@ namespace vel {
 
 using Op = AudioCall::Op;
 
-bool RecordingAudioEngine::exists(const std::string& file) const {
-    if (!checkFiles_ || FileUtils::getInstance()->isFileExist(file)) return true;
-    logOnce("sound:" + file, "sound missing or unreadable: " + file);
-    return false;
+bool RecordingAudioEngine::exists(const std::string& file) {
+    if (!checkFiles_) return true;
+    if (auto it = checked_.find(file); it != checked_.end()) return it->second;
+    // Read and probed once per name, as the mixer decodes a sound once and keeps it.
+    std::string why;
+    auto bytes = FileUtils::getInstance()->getDataFromFile(file, kMaxSoundFileBytes, &why);
+    bool ok = bytes && probeSound(*bytes, why);
+    if (!bytes && why == kFileNotFound)
+        logOnce("sound:" + file, "sound missing or unreadable: " + file);
+    else if (!ok)
+        logOnce("sound:" + file, "sound unreadable: " + file + ": " + why);
+    checked_.emplace(file, ok);
+    return ok;
 }
 
 void RecordingAudioEngine::playMusic(const std::string& file, bool loop) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
@@ -71,15 +72,17 @@ public:
     bool isMusicPaused() const { return musicPaused_; }
     bool musicLoops() const { return musicLoop_; }
 
-    // When on, a sound missing from the asset folders logs once and plays nothing, as on a
-    // real device (the headless program turns this on). Off by default.
+    // When on, a sound missing from the asset folders or damaged (its header and first frame
+    // probed once) logs once and plays nothing, as on a real device (the headless program turns
+    // this on). Off by default.
     void setCheckFiles(bool check) { checkFiles_ = check; }
 
 private:
-    bool exists(const std::string& file) const;
+    bool exists(const std::string& file);
 
     std::vector<AudioCall> calls_;
     std::vector<Effect> effects_;
+    std::unordered_map<std::string, bool> checked_;  // name -> playable
     std::string musicFile_;
     bool musicPaused_ = false, musicLoop_ = false, checkFiles_ = false;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;

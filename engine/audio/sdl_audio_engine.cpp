@@ -18,6 +18,13 @@ constexpr int kMaxChannels = 256;
 
 int mixVolume(float v) { return int(std::lround(v * MIX_MAX_VOLUME)); }
 
+void logMissing(const std::string& file, const std::string& why) {
+    if (why == kFileNotFound)
+        logOnce("sound:" + file, "sound missing: " + file);
+    else
+        logOnce("sound:" + file, "sound unreadable: " + file + ": " + why);
+}
+
 class SdlAudioEngine final : public AudioEngine {
 public:
     bool open();
@@ -93,11 +100,12 @@ bool SdlAudioEngine::open() {
 Mix_Chunk* SdlAudioEngine::chunk(const std::string& file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
-    if (auto data = FileUtils::getInstance()->getDataFromFile(file)) {
+    std::string why;
+    if (auto data = FileUtils::getInstance()->getDataFromFile(file, kMaxSoundFileBytes, &why)) {
         c = Mix_LoadWAV_RW(SDL_RWFromConstMem(data->data(), int(data->size())), 1);
         if (!c) logOnce("sound:" + file, "sound unreadable: " + file + ": " + Mix_GetError());
     } else {
-        logOnce("sound:" + file, "sound missing: " + file);
+        logMissing(file, why);
     }
     chunks_.emplace(file, c);
     return c;
@@ -166,9 +174,10 @@ void SdlAudioEngine::setEffectsVolume(float volume) {
 void SdlAudioEngine::playMusic(const std::string& file, bool loop) {
     if (!ready()) return;
     stopMusic();
-    auto data = FileUtils::getInstance()->getDataFromFile(file);
+    std::string why;
+    auto data = FileUtils::getInstance()->getDataFromFile(file, kMaxSoundFileBytes, &why);
     if (!data) {
-        logOnce("sound:" + file, "sound missing: " + file);
+        logMissing(file, why);
         return;
     }
     musicData_ = std::move(*data);

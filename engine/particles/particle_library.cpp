@@ -87,10 +87,12 @@ const LoadedParticles& loadParticleFile(std::string_view plistName) {
     if (auto it = cache->find(plistName); it != cache->end()) return it->second;
     std::vector<std::string> problems;
     LoadedParticles loaded;
-    if (auto bytes = FileUtils::getInstance()->getDataFromFile(plistName)) {
+    std::string why;
+    if (auto bytes = FileUtils::getInstance()->getDataFromFile(plistName, kMaxDataFileBytes, &why)) {
         loaded = particlesFromBytes(plistName, *bytes, problems);
     } else {
-        problems.push_back("missing; using the default sun emitter");
+        problems.push_back((why == kFileNotFound ? std::string("missing") : why) +
+                           "; using the default sun emitter");
         loaded = fallback();
     }
     logProblems(plistName, problems);

@@ -1,6 +1,7 @@
 #include "engine/platform/file_utils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,16 +32,6 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-std::string defaultWritablePath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return withSlash(xdg) + "velmoranth/";
-    }
-    if (const char* home = std::getenv("HOME"); home && home[0]) {
-        return withSlash(home) + ".local/share/velmoranth/";
-    }
-    return "velmoranth-data/";
-}
-
 // True when `path` (already normalised) is `root` or lies below it.
 bool isInside(const fs::path& path, const std::string& root) {
     if (root.empty()) return false;
@@ -69,6 +60,27 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
+// The writer's pid of "<name>.tmp-<pid>-<n>", or 0 when the name is not one of our temporaries.
+pid_t temporaryWriter(std::string_view name) {
+    size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    std::string_view rest = name.substr(mark + kTempMark.size());
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 10 && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+    long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+    return pid > 0 && pid <= 0x3fffffff ? pid_t(pid) : 0;
+}
+
+bool processAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+std::string megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
 void syncFolder(const fs::path& file) {
     fs::path dir = file.parent_path();
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -78,6 +90,16 @@ void syncFolder(const fs::path& file) {
 }
 
 }  // namespace
+
+std::string FileUtils::defaultWritablePath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        return withSlash(xdg) + "velmoranth/";
+    }
+    if (const char* home = std::getenv("HOME"); home && home[0]) {
+        return withSlash(home) + ".local/share/velmoranth/";
+    }
+    return "velmoranth-data/";
+}
 
 FileUtils::FileUtils() : state_(new State) {
 #ifdef VEL_DEFAULT_ASSET_DIR
@@ -147,31 +169,52 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
 
 bool FileUtils::isFileExist(std::string_view name) const { return !fullPathForFilename(name).empty(); }
 
-std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view name) const {
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view name, size_t maxBytes,
+                                                               std::string* why) const {
+    auto fail = [why](std::string reason) -> std::optional<std::vector<uint8_t>> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return std::nullopt;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::vector<uint8_t> data;
+    if (path.empty()) return fail(std::string(kFileNotFound));
+    // Non-blocking: should a FIFO have taken the file's place since the lookup, do not wait on it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(size_t(st.st_size));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail("file too large (" + std::to_string(st.st_size) + " bytes; the limit is " +
+                    megabytes(maxBytes) + ")");
+    }
+    std::vector<uint8_t> data;
+    data.reserve(size_t(st.st_size));
     uint8_t buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            int err = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(std::string("read error: ") + std::strerror(err));
         }
         if (n == 0) break;
+        if (data.size() + size_t(n) > maxBytes) {  // it grew while being read
+            ::close(fd);
+            return fail("file too large (the limit is " + megabytes(maxBytes) + ")");
+        }
         data.insert(data.end(), buf, buf + n);
     }
     ::close(fd);
     return data;
 }
 
-std::optional<std::string> FileUtils::getStringFromFile(std::string_view name) const {
-    auto data = getDataFromFile(name);
+std::optional<std::string> FileUtils::getStringFromFile(std::string_view name, size_t maxBytes,
+                                                        std::string* why) const {
+    auto data = getDataFromFile(name, maxBytes, why);
     if (!data) return std::nullopt;
     return std::string(data->begin(), data->end());
 }
@@ -224,6 +267,40 @@ bool FileUtils::writeDataToFile(std::span<const uint8_t> data, const std::string
 
 bool FileUtils::writeStringToFile(std::string_view text, const std::string& fullPath) const {
     return writeDataToFile({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, fullPath);
+}
+
+bool FileUtils::isReplaceable(const std::string& fullPath, std::string* why) {
+    struct stat st {};
+    if (::lstat(fullPath.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        if (why) *why = std::strerror(errno);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    if (why) {
+        *why = S_ISLNK(st.st_mode)    ? "is a symbolic link"
+               : S_ISDIR(st.st_mode)  ? "is a folder"
+               : S_ISFIFO(st.st_mode) ? "is a FIFO"
+               : S_ISSOCK(st.st_mode) ? "is a socket"
+                                      : "is a device";
+        *why += ", not a regular file; refusing to replace it";
+    }
+    return false;
+}
+
+int FileUtils::sweepStaleTemporaries(const std::string& dir, std::string_view namePrefix) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!name.starts_with(namePrefix)) continue;
+        pid_t writer = temporaryWriter(name);
+        if (writer == 0 || writer == ::getpid() || processAlive(writer)) continue;
+        std::error_code statEc;
+        if (!it->is_regular_file(statEc) || it->is_symlink(statEc)) continue;
+        if (fs::remove(it->path(), statEc)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace vel

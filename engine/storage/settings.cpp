@@ -1,6 +1,7 @@
 #include "engine/storage/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,10 +24,17 @@ constexpr size_t kMaxFileSize = 4 << 20;
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult readWhole(const std::string& path, std::string& out, std::string& why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO in the file's place cannot hang the launch with the store locked.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         why = std::strerror(errno);
+        return ReadResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
         return ReadResult::Failed;
     }
     char buf[16384];
@@ -74,18 +82,6 @@ std::optional<SettingsMap> readStore(const std::string& path, std::string& why) 
     auto values = parseSettings(text);
     if (!values) why = text.empty() ? "empty" : "not a settings file or cut off";
     return values;
-}
-
-// Temporaries left by a process that died in the middle of a flush.
-void removeStaleTemporaries(const std::string& path) {
-    fs::path p(path);
-    std::string prefix = p.filename().string() + ".tmp-";
-    std::string mine = prefix + std::to_string(::getpid()) + "-";
-    std::error_code ec;
-    for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.starts_with(prefix) && !name.starts_with(mine)) fs::remove(it->path(), ec);
-    }
 }
 
 std::vector<std::pair<std::string, std::string>> asText(const SettingsMap& values) {
@@ -138,7 +134,8 @@ void Settings::loadLocked() {
     generation_ = fu->writablePathGeneration();
     path_ = fu->getWritablePath() + fileName_;
     values_ = loadFile(path_);
-    removeStaleTemporaries(path_);
+    // Temporaries of any of our files that a killed writer left in this folder.
+    FileUtils::sweepStaleTemporaries(fu->getWritablePath());
     dirty_ = false;
     loaded_ = true;
 }

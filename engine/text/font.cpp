@@ -35,7 +35,6 @@ extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
 namespace vel {
 namespace {
 
-constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 constexpr std::size_t kMaxGlyphCacheBytes = 8u << 20;
 constexpr FT_F26Dot6 kMaxPixelSize26 = 2048 * 64;
 constexpr FT_Fixed kMaxOutline26 = 256 * 64;
@@ -307,10 +306,10 @@ RefPtr<Font> fontFromAsset(std::string_view assetName) {
     auto& cache = fontCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     RefPtr<Font> font;
-    std::string error = "missing";
-    auto bytes = FileUtils::getInstance()->getDataFromFile(assetName);
-    if (bytes && bytes->size() > kMaxFontFileBytes)
-        error = "too large";
+    std::string error;
+    auto bytes = FileUtils::getInstance()->getDataFromFile(assetName, kMaxFontFileBytes, &error);
+    if (!bytes && error == kFileNotFound)
+        error = "missing";
     else if (bytes)
         font = Font::fromMemory(std::move(*bytes), std::string(assetName), &error);
     if (!font) {

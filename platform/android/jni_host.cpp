@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace vel::android {
 namespace {
 
@@ -39,26 +41,29 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-// What a signature parameter letter needs from a HostArg.
-jvalue toJValue(JNIEnv* env, const game::HostArg& arg) {
-    jvalue v{};
-    if (auto* b = std::get_if<bool>(&arg))
-        v.z = *b ? JNI_TRUE : JNI_FALSE;
-    else if (auto* n = std::get_if<int>(&arg))
-        v.i = *n;
-    else if (auto* f = std::get_if<float>(&arg))
-        v.f = *f;
-    else
-        v.l = newJavaString(env, std::get<std::string>(arg));
-    return v;
-}
-
 // A pending exception is described (it is a host fault worth seeing) and cleared, so that the
 // next JNI call on this thread is legal.
 bool clearException(JNIEnv* env) {
     if (!env->ExceptionCheck()) return false;
     env->ExceptionDescribe();
     env->ExceptionClear();
+    return true;
+}
+
+// What a signature parameter letter needs from a HostArg; false when a Java string could not
+// be made (out of memory), with the exception cleared.
+bool toJValue(JNIEnv* env, const game::HostArg& arg, jvalue& v) {
+    v = jvalue{};
+    if (auto* b = std::get_if<bool>(&arg))
+        v.z = *b ? JNI_TRUE : JNI_FALSE;
+    else if (auto* n = std::get_if<int>(&arg))
+        v.i = *n;
+    else if (auto* f = std::get_if<float>(&arg))
+        v.f = *f;
+    else if (!(v.l = newJavaString(env, std::get<std::string>(arg)))) {
+        clearException(env);
+        return false;
+    }
     return true;
 }
 
@@ -108,17 +113,25 @@ JniHost::JniHost(JavaVM* vm, JNIEnv* env, const char* anchorClass) : vm_(vm) {
         env->ExceptionClear();  // no app class yet: FindClass alone has to do
         return;
     }
+    // Every step may fail (out of memory, a stripped runtime): then FindClass alone has to do.
     jclass classClass = env->FindClass("java/lang/Class");
-    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
-    jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
-    jobject loader = env->CallObjectMethod(anchor, getLoader);
-    if (!clearException(env) && loader) {
-        loader_ = env->NewGlobalRef(loader);
-        loadClass_ = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    jclass loaderClass = classClass ? env->FindClass("java/lang/ClassLoader") : nullptr;
+    jmethodID getLoader =
+        loaderClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    jmethodID loadClass =
+        getLoader ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
+                  : nullptr;
+    jobject loader = loadClass ? env->CallObjectMethod(anchor, getLoader) : nullptr;
+    if (clearException(env) || !loader) {
+        vel::logLine("host: no class loader of the app for host threads; their class lookups may fail");
+    } else if ((loader_ = env->NewGlobalRef(loader))) {
+        loadClass_ = loadClass;
+    } else {
+        clearException(env);
     }
-    env->DeleteLocalRef(loader);
-    env->DeleteLocalRef(loaderClass);
-    env->DeleteLocalRef(classClass);
+    if (loader) env->DeleteLocalRef(loader);
+    if (loaderClass) env->DeleteLocalRef(loaderClass);
+    if (classClass) env->DeleteLocalRef(classClass);
     env->DeleteLocalRef(anchor);
 }
 
@@ -135,6 +148,11 @@ jclass JniHost::findClass(JNIEnv* env, const char* classPath) {
     for (char& c : dotted)
         if (c == '/') c = '.';
     jstring name = newJavaString(env, dotted);
+    if (!name) {
+        clearException(env);
+        vel::logLine(std::string("host: out of memory looking up ") + classPath);
+        return nullptr;
+    }
     jobject cls = env->CallObjectMethod(loader_, loadClass_, name);
     env->DeleteLocalRef(name);
     if (env->ExceptionCheck()) {  // ClassNotFoundException: a missing class is skipped silently
@@ -163,8 +181,15 @@ std::optional<game::HostResult> JniHost::callStatic(const char* classPath, const
     if (!id) {
         env->ExceptionClear();  // NoSuchMethodError
     } else {
-        std::vector<jvalue> values;
-        for (const game::HostArg& a : args) values.push_back(toJValue(env, a));
+        std::vector<jvalue> values(args.size());
+        bool ready = true;
+        for (size_t i = 0; i < args.size() && ready; ++i) ready = toJValue(env, args[i], values[i]);
+        if (!ready) {
+            // Found, but the call cannot be made: as if it had thrown.
+            vel::logLine(std::string("host: out of memory for the arguments of ") + method + "; not called");
+            env->PopLocalFrame(nullptr);
+            return game::zeroResult(sig->result);
+        }
         switch (sig->result) {
             case 'Z':
                 result = game::HostResult{env->CallStaticBooleanMethodA(cls, id, values.data()) == JNI_TRUE};

@@ -1,8 +1,6 @@
 // velmoranth: the game in a desktop window, or headless for scripts, the tour and the monkey.
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "platform/desktop/log_watch.h"
 #include "platform/desktop/monkey.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/quote.h"
 #include "platform/desktop/script.h"
 #include "platform/desktop/session.h"
 #include "platform/desktop/tour.h"
@@ -24,18 +23,12 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs the chosen mode and returns the exit status.
 int play(desktop::Session& session, const desktop::Options& o, const desktop::ParsedScript& script) {
     if (!o.script.empty()) {
-        std::string error;
-        if (!desktop::runScript(session, script.commands, o.script, error)) return fail(1, error);
+        std::string error, notice;
+        if (!desktop::runScript(session, script.commands, o.script, error, notice)) return fail(1, error);
+        if (!notice.empty()) std::fprintf(stderr, "velmoranth: %s\n", notice.c_str());
         return session.ended() ? session.endStatus() : 0;
     }
     if (!o.tour.empty()) return desktop::runTour(session, o.tour);
@@ -50,7 +43,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     desktop::ParsedOptions parsed = desktop::parseOptions(args);
     if (!parsed.ok()) return fail(kBadInput, parsed.error);
-    const desktop::Options& o = parsed.options;
+    desktop::Options& o = parsed.options;
     if (o.help) {
         std::fputs(desktop::usage().c_str(), stdout);
         return 0;
@@ -60,24 +53,37 @@ int main(int argc, char** argv) {
     if (!o.start.empty() && !desktop::isStartableScene(o.start)) {
         std::string known;
         for (const std::string& n : desktop::startableScenes()) known += " " + n;
-        return fail(kBadInput, "--start: unknown scene '" + o.start + "'; known:" + known);
+        return fail(kBadInput, "--start: unknown scene " + desktop::quotedArg(o.start) + "; known:" + known);
     }
     if (std::string e = desktop::checkInputs(o); !e.empty()) return fail(kBadInput, e);
 
     // The whole script is checked before the game starts, so a bad line leaves nothing behind.
     desktop::ParsedScript script;
     if (!o.script.empty()) {
-        script = desktop::parseScript(readAll(o.script), o.script);
+        std::string text;
+        if (std::string e = desktop::readScriptFile(o.script, text); !e.empty()) return fail(kBadInput, e);
+        script = desktop::parseScript(text, o.script);
         if (!script.ok()) return fail(kBadInput, script.error);
     }
-    if (std::string e = desktop::makeFolders(o); !e.empty()) return fail(kBadInput, e);
 
+    // Everything is checked; now the folders and the trace are made, and taken away again if
+    // one of them cannot be.
+    desktop::MadeFolders made;
+    std::string warning;
+    if (std::string e = desktop::makeFolders(o, made, warning); !e.empty()) {
+        made.undo();
+        return fail(kBadInput, e);
+    }
     std::string error;
     std::unique_ptr<desktop::Trace> trace;
     if (!o.trace.empty()) {
         trace = desktop::Trace::open(o.trace, desktop::virtualSeconds, error);
-        if (!trace) return fail(kBadInput, error);
+        if (!trace) {
+            made.undo();
+            return fail(kBadInput, error);
+        }
     }
+    if (!warning.empty()) std::fprintf(stderr, "velmoranth: %s\n", warning.c_str());
 
     // Watch from the first frame on: the launch itself loads pictures and sounds.
     auto watch = std::make_unique<desktop::LogWatch>();
@@ -92,6 +98,6 @@ int main(int argc, char** argv) {
         if (!problems.empty())
             status = fail(1, std::to_string(problems.size()) + " problem line(s) in the log");
     }
-    if (desktop::Trace* t = session->trace()) t->finish(status);
+    if (desktop::Trace* t = session->trace(); t && !t->finish(status, error)) status = fail(1, error);
     return status;
 }

@@ -1,14 +1,21 @@
 #include "platform/desktop/options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <system_error>
 
+#include "engine/platform/file_utils.h"
 #include "platform/desktop/numbers.h"
+#include "platform/desktop/quote.h"
 
 namespace desktop {
 namespace {
@@ -29,8 +36,8 @@ std::string windowSize(Options& o, std::string_view v) {
     auto w = x == std::string_view::npos ? std::nullopt : parseInt(v.substr(0, x));
     auto h = x == std::string_view::npos ? std::nullopt : parseInt(v.substr(x + 1));
     if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide)
-        return "--window wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxWindowSide) + "), got '" +
-               std::string(v) + "'";
+        return "--window wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxWindowSide) + "), got " +
+               quotedArg(v);
     o.windowWidth = int(*w);
     o.windowHeight = int(*h);
     return "";
@@ -52,7 +59,7 @@ const std::array<Flag, 15>& flags() {
         {"--seed", "N", "seed of the game's random numbers",
          [](Options& o, std::string_view v) -> std::string {
              auto n = parseUnsigned(v);
-             if (!n) return "--seed wants an unsigned integer, got '" + std::string(v) + "'";
+             if (!n) return "--seed wants an unsigned integer, got " + quotedArg(v) + "";
              o.seed = *n;
              return "";
          }},
@@ -66,14 +73,14 @@ const std::array<Flag, 15>& flags() {
         {"--ad-delay", "SECONDS", "seconds until an advertisement is ready (negative: never)",
          [](Options& o, std::string_view v) -> std::string {
              auto d = parseDouble(v);
-             if (!d) return "--ad-delay wants a number of seconds, got '" + std::string(v) + "'";
+             if (!d) return "--ad-delay wants a number of seconds, got " + quotedArg(v) + "";
              o.adDelay = *d;
              return "";
          }},
         {"--video", "OUTCOME", "rewarded video outcome: completed, closed or unavailable",
          [](Options& o, std::string_view v) -> std::string {
              if (v != "completed" && v != "closed" && v != "unavailable")
-                 return "--video wants completed, closed or unavailable, got '" + std::string(v) + "'";
+                 return "--video wants completed, closed or unavailable, got " + quotedArg(v) + "";
              o.video = std::string(v);
              return "";
          }},
@@ -91,7 +98,7 @@ const std::array<Flag, 15>& flags() {
              auto n = parseInt(v);
              if (!n || *n < 1 || *n > kMaxMonkeyEvents)
                  return "--monkey wants an event count from 1 to " + std::to_string(kMaxMonkeyEvents) +
-                        ", got '" + std::string(v) + "'";
+                        ", got " + quotedArg(v) + "";
              o.monkey = *n;
              return "";
          }},
@@ -117,18 +124,61 @@ const Flag* findFlag(std::string_view name) {
     return nullptr;
 }
 
-// Creates dir (and parents) if needed and proves a file can be made in it.
-std::string checkWritableDir(const std::string& dir, const char* flag) {
+// The deepest part of dir that exists (dir itself when it does).
+fs::path existingAncestor(const fs::path& dir) {
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) return std::string(flag) + ": cannot create folder '" + dir + "'";
+    fs::path p = fs::absolute(dir, ec).lexically_normal();
+    while (!p.empty() && !fs::exists(fs::symlink_status(p, ec)) && p != p.parent_path()) p = p.parent_path();
+    return p;
+}
+
+// Whether dir exists as a folder or could be made: the part of it that exists is a folder we
+// may write into. Changes nothing.
+std::string checkCreatable(const std::string& dir, const char* flag) {
+    fs::path base = existingAncestor(dir);
+    std::error_code ec;
+    if (!fs::is_directory(base, ec)) return std::string(flag) + ": cannot create folder " + quotedArg(dir);
+    if (::access(base.c_str(), W_OK | X_OK) != 0 && base != fs::absolute(dir, ec).lexically_normal())
+        return std::string(flag) + ": cannot create folder " + quotedArg(dir) + ": " + std::strerror(errno);
+    return "";
+}
+
+// Makes dir level by level, noting each folder made, and proves a file can be made in it.
+std::string makeWritableDir(const std::string& dir, const char* flag, MadeFolders& made) {
+    std::error_code ec;
+    fs::path target = fs::absolute(dir, ec).lexically_normal();
+    fs::path base = existingAncestor(dir);
+    std::vector<fs::path> levels;
+    for (fs::path p = target; p != base && !p.empty(); p = p.parent_path()) levels.push_back(p);
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+        if (!fs::create_directory(*it, ec)) break;
+        made.add(*it);
+    }
+    if (!fs::is_directory(dir, ec)) return std::string(flag) + ": cannot create folder " + quotedArg(dir);
     // A real probe: access() says yes to root even on a read-only mount.
     fs::path probe = fs::path(dir) / (".write-probe-" + std::to_string(::getpid()));
     std::ofstream(probe).put('x');
     bool wrote = fs::file_size(probe, ec) == 1;
     fs::remove(probe, ec);
-    if (!wrote) return std::string(flag) + ": folder '" + dir + "' is not writable";
+    if (!wrote) return std::string(flag) + ": folder " + quotedArg(dir) + " is not writable";
     return "";
+}
+
+// Where settings go when the per-user folder cannot be used: a folder of this user's own in
+// the temporary folder, refused when anyone else made it or can write into it.
+std::string fallbackWritableDir(std::string& dir, MadeFolders& made) {
+    const char* tmp = std::getenv("TMPDIR");
+    fs::path root = tmp && tmp[0] == '/' ? fs::path(tmp) : fs::path("/tmp");
+    dir = (root / ("velmoranth-" + std::to_string(::getuid()))).string();
+    if (::mkdir(dir.c_str(), 0700) == 0)
+        made.add(dir);
+    else if (errno != EEXIST)
+        return "cannot create " + quotedArg(dir) + ": " + std::strerror(errno);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return quotedArg(dir) + " is not a private folder of this user";
+    return makeWritableDir(dir, "fallback", made);
 }
 
 }  // namespace
@@ -145,8 +195,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
         }
         const Flag* flag = findFlag(name);
         if (!flag) {
-            out.error = arg.starts_with("-") ? "unknown flag '" + std::string(name) + "' (see --help)"
-                                             : "unexpected argument '" + std::string(arg) + "' (see --help)";
+            out.error = arg.starts_with("-") ? "unknown flag " + quotedArg(name) + " (see --help)"
+                                             : "unexpected argument " + quotedArg(arg) + " (see --help)";
             return out;
         }
         if (!flag->value && value) {
@@ -171,28 +221,78 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
     return out;
 }
 
+void MadeFolders::add(std::filesystem::path dir) { made_.push_back(std::move(dir)); }
+
+void MadeFolders::undo() {
+    std::error_code ec;
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) fs::remove(*it, ec);  // empty ones only
+    made_.clear();
+}
+
 std::string checkInputs(const Options& o) {
     std::error_code ec;
     if (!o.assets.empty() && !fs::is_directory(o.assets, ec))
-        return "--assets: no such folder '" + o.assets + "'";
-    if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        if (!in || fs::is_directory(o.script, ec)) return "--script: cannot read '" + o.script + "'";
-    }
+        return "--assets: no such folder " + quotedArg(o.assets);
     if (!o.trace.empty()) {
         fs::path parent = fs::path(o.trace).parent_path();
-        if (fs::is_directory(o.trace, ec)) return "--trace: '" + o.trace + "' is a folder";
+        if (fs::is_directory(o.trace, ec)) return "--trace: " + quotedArg(o.trace) + " is a folder";
         if (!parent.empty() && !fs::is_directory(parent, ec))
-            return "--trace: no such folder '" + parent.string() + "'";
+            return "--trace: no such folder " + quotedArg(parent.string());
     }
+    if (!o.writable.empty())
+        if (std::string e = checkCreatable(o.writable, "--writable"); !e.empty()) return e;
+    if (!o.tour.empty())
+        if (std::string e = checkCreatable(o.tour, "--tour"); !e.empty()) return e;
     return "";
 }
 
-std::string makeFolders(const Options& o) {
-    if (!o.writable.empty())
-        if (std::string e = checkWritableDir(o.writable, "--writable"); !e.empty()) return e;
+std::string readScriptFile(const std::string& path, std::string& text) {
+    // Non-blocking: a FIFO must not hang the start before it is found out.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return "--script: cannot read " + quotedArg(path);
+    struct stat st {};
+    std::string error;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "--script: " + quotedArg(path) + " is not a regular file";
+    } else if (uint64_t(st.st_size) > kMaxScriptBytes) {
+        error = "--script: " + quotedArg(path) + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                " MB";
+    } else {
+        text.clear();
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = "--script: cannot read " + quotedArg(path) + ": " + std::strerror(errno);
+            if (n <= 0) break;
+            text.append(buf, size_t(n));
+            if (text.size() > kMaxScriptBytes) {
+                error = "--script: " + quotedArg(path) + " is larger than " +
+                        std::to_string(kMaxScriptBytes >> 20) + " MB";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
+std::string makeFolders(Options& o, MadeFolders& made, std::string& warning) {
     if (!o.tour.empty())
-        if (std::string e = checkWritableDir(o.tour, "--tour"); !e.empty()) return e;
+        if (std::string e = makeWritableDir(o.tour, "--tour", made); !e.empty()) return e;
+    if (!o.writable.empty()) return makeWritableDir(o.writable, "--writable", made);
+    // The per-user folder was never named, so it is checked here as --writable would be.
+    std::string dir = vel::FileUtils::defaultWritablePath();
+    std::string why = makeWritableDir(dir, "the per-user folder", made);
+    if (why.empty()) {
+        o.writable = dir;
+        return "";
+    }
+    std::string fallback;
+    if (std::string e = fallbackWritableDir(fallback, made); !e.empty())
+        return why + "; no folder to fall back on: " + e;
+    warning = "warning: " + why + "; settings and pictures go to " + quotedArg(fallback) + " instead";
+    o.writable = fallback;
     return "";
 }
 

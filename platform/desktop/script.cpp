@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/desktop/numbers.h"
+#include "platform/desktop/quote.h"
 
 namespace desktop {
 namespace {
@@ -104,8 +105,16 @@ const char* argHelp(Args a) {
 std::string readArgs(const Syntax& syn, const std::vector<std::string_view>& args, Command& cmd) {
     auto number = [&](size_t i, double& out) -> std::string {
         auto v = parseDouble(args[i]);
-        if (!v) return "'" + std::string(args[i]) + "' is not a number";
+        if (!v) return quotedCut(args[i]) + " is not a number";
         out = *v;
+        return "";
+    };
+    // A point far outside any window is no tap, and past float range it would not even convert.
+    auto coordinate = [&](size_t i, double& out) -> std::string {
+        if (auto e = number(i, out); !e.empty()) return e;
+        if (std::abs(out) > kMaxScriptCoordinate)
+            return "coordinates must be between -" + std::to_string(int(kMaxScriptCoordinate)) + " and " +
+                   std::to_string(int(kMaxScriptCoordinate));
         return "";
     };
     auto seconds = [&](size_t i) -> std::string {
@@ -124,26 +133,28 @@ std::string readArgs(const Syntax& syn, const std::vector<std::string_view>& arg
         case Args::Count: {
             auto n = parseInt(args[0]);
             if (!n || *n < 0 || *n > int64_t(kMaxScriptSeconds * 60))
-                return "'" + std::string(args[0]) + "' is not a frame count (0 to " +
+                return quotedCut(args[0]) + " is not a frame count (0 to " +
                        std::to_string(int64_t(kMaxScriptSeconds * 60)) + ")";
             cmd.frames = *n;
             break;
         }
         case Args::Point: {
             double x = 0, y = 0;
-            if (e = number(0, x); e.empty()) e = number(1, y);
+            if (e = coordinate(0, x); e.empty()) e = coordinate(1, y);
             cmd.from = vel::Vec2(float(x), float(y));
             break;
         }
         case Args::Drag: {
             double c[4] = {};
-            for (size_t i = 0; i < 4 && e.empty(); ++i) e = number(i, c[i]);
+            for (size_t i = 0; i < 4 && e.empty(); ++i) e = coordinate(i, c[i]);
             if (e.empty()) e = seconds(4);
             cmd.from = vel::Vec2(float(c[0]), float(c[1]));
             cmd.to = vel::Vec2(float(c[2]), float(c[3]));
             break;
         }
         case Args::Path:
+            // The name would be cut at the NUL when opened: another file than the one named.
+            if (args[0].find('\0') != std::string_view::npos) return "a file name may not contain a NUL byte";
             cmd.path = std::string(args[0]);
             break;
         case Args::Host: {
@@ -152,7 +163,7 @@ std::string readArgs(const Syntax& syn, const std::vector<std::string_view>& arg
                     cmd.host = h.event;
                     return "";
                 }
-            return "unknown host event '" + std::string(args[0]) + "'; expected " + argHelp(Args::Host);
+            return "unknown host event " + quotedCut(args[0]) + "; expected " + argHelp(Args::Host);
         }
     }
     return e;
@@ -183,7 +194,7 @@ ParsedScript parseScript(std::string_view text, std::string_view name) {
         for (const Syntax& s : kSyntax)
             if (words[0] == s.word) syn = &s;
         if (!syn) {
-            fail("unknown command '" + std::string(words[0]) + "'");
+            fail("unknown command " + quotedCut(words[0]));
             return out;
         }
         std::vector<std::string_view> args(words.begin() + 1, words.end());

@@ -53,5 +53,7 @@ const char* hostEventName(HostEvent event);
 
 // Longest wait, drag or frame count a line may ask for (one hour).
 inline constexpr double kMaxScriptSeconds = 3600.0;
+// Largest distance from the origin a point may have, in design units.
+inline constexpr double kMaxScriptCoordinate = 1000000.0;
 
 }  // namespace desktop

@@ -1,14 +1,38 @@
+#include "platform/desktop/quote.h"
 #include "platform/desktop/session.h"
 
 namespace desktop {
 
+namespace {
+
+bool writesFile(Command::Kind k) {
+    return k == Command::Kind::Shot || k == Command::Kind::Dump || k == Command::Kind::Settings;
+}
+
+// What was left undone when the game ended before the script did.
+std::string skippedNotice(const std::vector<Command>& commands, size_t next, const std::string& scriptName,
+                          int status) {
+    size_t outputs = 0;
+    for (size_t i = next; i < commands.size(); ++i) outputs += writesFile(commands[i].kind);
+    return scriptName + ":" + std::to_string(commands[next].line) + ": the game ended (status " +
+           std::to_string(status) + ") before this line; " + std::to_string(commands.size() - next) +
+           " command(s) skipped, " + std::to_string(outputs) + " of them writing a file";
+}
+
+}  // namespace
+
 bool runScript(Session& s, const std::vector<Command>& commands, const std::string& scriptName,
-               std::string& error) {
+               std::string& error, std::string& notice) {
     using K = Command::Kind;
     using IK = vel::InputEvent::Kind;
-    for (const Command& c : commands) {
-        if (s.ended()) break;  // the game ended itself (the exit popup's yes)
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Command& c = commands[i];
+        if (s.ended()) {  // the game ended itself (the exit popup's yes) or the window closed
+            notice = skippedNotice(commands, i, scriptName, s.endStatus());
+            break;
+        }
         bool wrote = true;
+        std::string why;
         switch (c.kind) {
             case K::Wait:
                 s.wait(c.seconds);
@@ -46,13 +70,13 @@ bool runScript(Session& s, const std::vector<Command>& commands, const std::stri
                 s.foreground();
                 break;
             case K::Shot:
-                wrote = s.shot(c.path);
+                wrote = s.shot(c.path, why);
                 break;
             case K::Dump:
-                wrote = s.dump(c.path);
+                wrote = s.dump(c.path, why);
                 break;
             case K::Settings:
-                wrote = s.settings(c.path);
+                wrote = s.settings(c.path, why);
                 break;
             case K::Host:
                 s.host(c.host);
@@ -60,7 +84,7 @@ bool runScript(Session& s, const std::vector<Command>& commands, const std::stri
         }
         if (!wrote) {
             error = scriptName + ":" + std::to_string(c.line) + ": " + commandName(c.kind) +
-                    ": cannot write '" + c.path + "'";
+                    ": cannot write " + quotedCut(c.path, 200) + (why.empty() ? "" : ": " + why);
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/platform/file_utils.h"
 #include "game/app/story.h"
 #include "platform/desktop/contact_sheet.h"
 #include "platform/desktop/play_driver.h"
@@ -57,8 +58,9 @@ int runTour(Session& s, const std::string& dir) {
         std::snprintf(name, sizeof name, "%02d_%.*s.png", ++shots, int(shot.size()), shot.data());
         std::string path = (std::filesystem::path(dir) / name).string();
         const vel::Texture2D& frame = s.renderFrame();
-        if (!s.shot(path)) {
-            std::fprintf(stderr, "tour: cannot write %s\n", path.c_str());
+        if (std::string why; !s.shot(path, why)) {
+            std::fprintf(stderr, "tour: cannot write %s%s\n", path.c_str(),
+                         why.empty() ? "" : (": " + why).c_str());
             written = false;
             return false;
         }
@@ -75,8 +77,9 @@ int runTour(Session& s, const std::string& dir) {
         return 1;
     }
     std::string sheetPath = (std::filesystem::path(dir) / "contact_sheet.png").string();
-    if (!sheet.save(sheetPath)) {
-        std::fprintf(stderr, "tour: cannot write %s\n", sheetPath.c_str());
+    if (std::string why; !vel::FileUtils::isReplaceable(sheetPath, &why) || !sheet.save(sheetPath)) {
+        std::fprintf(stderr, "tour: cannot write %s%s\n", sheetPath.c_str(),
+                     why.empty() ? "" : (": " + why).c_str());
         return 1;
     }
     std::printf("tour: contact sheet -> %s\n", sheetPath.c_str());

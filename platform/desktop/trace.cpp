@@ -1,5 +1,9 @@
 #include "platform/desktop/trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -8,18 +12,30 @@
 namespace desktop {
 
 std::unique_ptr<Trace> Trace::open(const std::string& path, Clock clock, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    // Made new when nothing is there, so that a failed start knows the file is its own to remove.
+    bool created = true;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    }
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!f) {
-        error = "--trace: cannot write '" + path + "': " + std::strerror(errno);
+        error = "--trace: cannot write " + quotedArg(path) + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        if (fd >= 0 && created) ::unlink(path.c_str());
         return nullptr;
     }
-    return std::unique_ptr<Trace>(new Trace(f, path, std::move(clock)));
+    std::unique_ptr<Trace> t(new Trace(f, path, std::move(clock)));
+    struct stat st {};
+    if (created && ::fstat(fd, &st) == 0) t->created_ = FileId{st.st_dev, st.st_ino};
+    return t;
 }
 
 Trace::~Trace() {
     if (logObserver_) vel::removeLogObserver(logObserver_);
     if (installed_) vel::setAlertBackend(std::move(previousAlert_));
-    std::fclose(file_);
+    if (file_) std::fclose(file_);
 }
 
 void Trace::install() {
@@ -31,53 +47,45 @@ void Trace::install() {
     installed_ = true;
 }
 
-void Trace::event(std::string_view text) {
-    std::lock_guard lock(mutex_);
-    if (finished_) return;
-    // Flushed per line, so a crash still leaves the events that led to it.
-    std::fprintf(file_, "t=%.3f %.*s\n", clock_(), int(text.size()), text.data());
-    std::fflush(file_);
+void Trace::noteFailureLocked() {
+    if (writeError_.empty()) writeError_ = std::strerror(errno ? errno : EIO);
 }
 
-void Trace::finish(int status) {
+void Trace::event(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    if (finished_ || !writeError_.empty()) return;
+    // Flushed per line, so a crash still leaves the events that led to it.
+    errno = 0;
+    if (std::fprintf(file_, "t=%.3f %.*s\n", clock_(), int(text.size()), text.data()) < 0 ||
+        std::fflush(file_) != 0)
+        noteFailureLocked();
+}
+
+bool Trace::finish(int status, std::string& error) {
     event("exit status=" + std::to_string(status));
     std::lock_guard lock(mutex_);
     finished_ = true;
+    if (file_) {
+        errno = 0;
+        if (std::fclose(file_) != 0) noteFailureLocked();
+        file_ = nullptr;
+    }
+    if (writeError_.empty()) return true;
+    error = "--trace: cannot write " + quotedArg(path_) + ": " + writeError_;
+    return false;
 }
 
 void Trace::discard() {
     std::lock_guard lock(mutex_);
     finished_ = true;
-    std::remove(path_.c_str());
-}
-
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    // Only the plain file this run made: never what the name pointed at before (a link to
+    // standard error, a device, someone's file).
+    struct stat st {};
+    if (created_ && ::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == created_->dev &&
+        st.st_ino == created_->ino)
+        ::unlink(path_.c_str());
 }
 
 std::optional<game::HostResult> TracingHost::callStatic(const char* classPath, const char* method,

@@ -1,16 +1,20 @@
 // --trace: one line per event, "t=<virtual seconds> <event>", written as it happens.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/platform/alert.h"
 #include "game/bridge/host.h"
+#include "platform/desktop/quote.h"
 
 namespace desktop {
 
@@ -29,27 +33,33 @@ public:
     void install();
     // Any thread.
     void event(std::string_view text);
-    // The last line; later events are dropped.
-    void finish(int status);
-    // The run never started: removes the file.
+    // The last line, then the file is closed; later events are dropped. false, and an error
+    // line, when any write or the close failed: a trace that lost events is a failed run.
+    bool finish(int status, std::string& error);
+    // The run never started: closes the file and removes it if this run created it.
     void discard();
 
 private:
+    struct FileId {
+        dev_t dev;
+        ino_t ino;
+    };
+
     Trace(std::FILE* file, std::string path, Clock clock)
         : file_(file), path_(std::move(path)), clock_(std::move(clock)) {}
+    void noteFailureLocked();
 
     std::mutex mutex_;
     std::FILE* file_;
     std::string path_;
     Clock clock_;
+    std::optional<FileId> created_;
+    std::string writeError_;  // the first failed write or close
     bool finished_ = false;
     int logObserver_ = 0;
     bool installed_ = false;
     vel::AlertBackend previousAlert_;
 };
-
-// "text" in double quotes with \", \\, \n and other control bytes escaped: one event, one line.
-std::string quoted(std::string_view text);
 
 // A host that reports every call to the trace and forwards it.
 class TracingHost : public game::Host {

@@ -1,5 +1,8 @@
 // The program end to end: bad command lines, a headless script, the tour and the monkey.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,6 +39,13 @@ protected:
         return args;
     }
     // Lines on standard error that mean a missing or damaged asset or an error.
+    // The program's own lines on standard error (the game's log goes there too).
+    static std::vector<std::string> ownLines(const ProgramRun& run) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines(run.err))
+            if (l.starts_with("velmoranth: ")) out.push_back(l);
+        return out;
+    }
     static std::vector<std::string> problems(const ProgramRun& run) {
         std::vector<std::string> out;
         for (const std::string& l : lines(run.err))
@@ -166,9 +176,143 @@ TEST_F(Program, ScriptOutputThatCannotBeWrittenNamesTheLine) {
     const std::string script = write("s.txt", "frames 2\nshot " + path("no/such/dir/x.png") + "\n");
     ProgramRun run = runProgram(headless({"--script", script}));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(script + ":2: shot: cannot write '" + path("no/such/dir/x.png") + "'"),
+    EXPECT_NE(run.err.find(script + ":2: shot: cannot write \"" + path("no/such/dir/x.png") + "\""),
               std::string::npos)
         << run.err;
+}
+
+TEST_F(Program, ScriptOutputsNeverReplaceWhatIsNotAPlainFile) {
+    // The atomic replace would turn each of these into a plain file.
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    write("theirs.png", "someone's picture");
+    fs::create_symlink(path("theirs.png"), path("link.png"));
+    fs::create_directories(root / "folder.png");
+    const struct {
+        const char* command;
+        const char* target;
+        const char* why;
+    } cases[] = {
+        {"shot", "fifo", "is a FIFO"},
+        {"dump", "link.png", "is a symbolic link"},
+        {"settings", "folder.png", "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string script =
+            write("s.txt", std::string("frames 2\n") + c.command + " " + path(c.target) + "\n");
+        ProgramRun run = runProgram(headless({"--script", script}));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(ownLines(run),
+                  std::vector<std::string>{"velmoranth: " + script + ":2: " + c.command +
+                                           ": cannot write \"" + path(c.target) + "\": " + c.why +
+                                           ", not a regular file; refusing to replace it"});
+    }
+    EXPECT_EQ(fs::status(path("fifo")).type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_symlink(path("link.png")));
+    EXPECT_EQ(readFile(path("theirs.png")), "someone's picture");
+    EXPECT_TRUE(fs::is_directory(root / "folder.png"));
+    // A plain file is replaced as before.
+    write("old.png", "old");
+    const std::string script = write("s.txt", "frames 2\nshot " + path("old.png") + "\n");
+    EXPECT_EQ(runProgram(headless({"--script", script})).status, 0);
+    EXPECT_NE(readFile(path("old.png")), "old");
+}
+
+TEST_F(Program, AFailedStartLeavesWhatTheTraceNamesAlone) {
+    // No window can open: the start fails after the trace was opened.
+    const std::string script = write("s.txt", "frames 2\n");
+    write("err.log", "earlier lines");
+    fs::create_symlink(path("err.log"), path("trace-link"));
+    for (const std::string& trace : {path("trace-link"), path("fresh-trace.txt")}) {
+        SCOPED_TRACE(trace);
+        ProgramRun run = runProgram(
+            {"--assets", VEL_TEST_ASSETS, "--writable", path("w"), "--script", script, "--trace", trace},
+            {"SDL_VIDEODRIVER=no-such-driver"});
+        EXPECT_EQ(run.status, 1) << run.err;
+    }
+    EXPECT_TRUE(fs::is_symlink(path("trace-link")));
+    EXPECT_TRUE(fs::is_regular_file(path("err.log")));
+    EXPECT_FALSE(fs::exists(path("fresh-trace.txt")));  // made by the failed run: gone again
+}
+
+TEST_F(Program, ATraceThatCannotBeWrittenFailsTheRun) {
+    const std::string script = write("s.txt", "frames 2\n");
+    ProgramRun run = runProgram(headless({"--script", script, "--trace", "/dev/full"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ownLines(run), std::vector<std::string>{
+                                 "velmoranth: --trace: cannot write '/dev/full': No space left on device"});
+}
+
+TEST_F(Program, ATraceThatCannotBeOpenedLeavesNoFolderBehind) {
+    const std::string script = write("s.txt", "frames 2\n");
+    fs::create_symlink(path("no/such/folder/t.txt"), path("dangling"));
+    ProgramRun run = runProgram({"--headless", "--assets", VEL_TEST_ASSETS, "--writable", path("w/deep"),
+                                 "--script", script, "--trace", path("dangling")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "velmoranth: --trace: cannot write '" + path("dangling") + "': No such file or directory\n");
+    EXPECT_FALSE(fs::exists(root / "w"));
+}
+
+TEST_F(Program, AnUnwritableHomeFallsBackWithOneWarning) {
+    const std::string script = write("s.txt", "frames 2\n");
+    write("home", "a file, not a folder");
+    fs::create_directories(root / "tmp");
+    ProgramRun run = runProgram({"--headless", "--assets", VEL_TEST_ASSETS, "--script", script},
+                                {"HOME=" + path("home"), "XDG_DATA_HOME=", "TMPDIR=" + path("tmp")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string fallback = path("tmp") + "/velmoranth-" + std::to_string(::getuid());
+    auto errLines = ownLines(run);
+    ASSERT_EQ(errLines.size(), 1u) << run.err;
+    EXPECT_TRUE(problems(run).size() == 1) << run.err;  // the warning itself; no failed writes
+    EXPECT_TRUE(errLines[0].starts_with("velmoranth: warning: the per-user folder: cannot create folder '" +
+                                        path("home") + "/.local/share/velmoranth/'"))
+        << errLines[0];
+    EXPECT_TRUE(errLines[0].ends_with("settings and pictures go to '" + fallback + "' instead"))
+        << errLines[0];
+    EXPECT_TRUE(fs::is_regular_file(fallback + "/settings.txt"));
+}
+
+TEST_F(Program, TemporariesOfKilledWritersAreSweptAtStart) {
+    // A writer that is gone: a child that has ended.
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+    fs::create_directories(root / "w" / "shared");
+    fs::create_directories(root / "w" / "gallery");
+    const std::vector<std::string> swept = {
+        "w/saveImage.png.tmp-" + dead + "-3", "w/settings.txt.tmp-" + dead + "-0",
+        "w/shared/imageNameToSave.png.tmp-" + dead + "-1", "w/gallery/saveImage.png.tmp-" + dead + "-12"};
+    const std::vector<std::string> kept = {"w/saveImage.png.tmp-" + alive + "-4",  // still being written
+                                           "w/notes.tmp-draft", "w/gallery/holiday.png"};
+    for (const auto& f : swept) write(f, "half a picture");
+    for (const auto& f : kept) write(f, "keep");
+    const std::string script = write("s.txt", "frames 2\n");
+    ProgramRun run = runProgram(headless({"--script", script}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const auto& f : swept) EXPECT_FALSE(fs::exists(root / f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(root / f)) << f;
+}
+
+TEST_F(Program, AScriptCutShortByTheExitPopupSaysSo) {
+    const std::string script = write("s.txt",
+                                     "wait 6\n"
+                                     "back\n"
+                                     "wait 0.5\n"
+                                     "tap 517 412\n"  // the exit popup's yes
+                                     "wait 1\n"
+                                     "shot " +
+                                         path("late.png") +
+                                         "\n"
+                                         "wait 1\n");
+    ProgramRun run = runProgram(headless({"--script", script}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(fs::exists(path("late.png")));
+    EXPECT_EQ(ownLines(run), std::vector<std::string>{"velmoranth: " + script +
+                                                      ":6: the game ended (status 0) before this line; 2 "
+                                                      "command(s) skipped, 1 of them writing a file"});
 }
 
 const char* const kTourShots[] = {"LoadingScreen",
@@ -182,6 +326,14 @@ const char* const kTourShots[] = {"LoadingScreen",
                                   "hairSalon_cut",
                                   "hairSalon_styled",
                                   "SpaView",
+                                  "SpaView_half_mask",
+                                  "SpaView_mask",
+                                  "SpaView_shower",
+                                  "SpaView_wet",
+                                  "SpaView_patches",
+                                  "SpaView_cucumber_steam",
+                                  "SpaView_done",
+                                  "MakeupView_next",
                                   "MakeupView",
                                   "MakeupView_done",
                                   "DressupView_next",
@@ -189,7 +341,21 @@ const char* const kTourShots[] = {"LoadingScreen",
                                   "DressupView_dressed",
                                   "WeddingView_next",
                                   "WeddingView",
+                                  "WeddingView_entrance",
+                                  "WeddingView_reading",
+                                  "WeddingView_ring_design",
+                                  "WeddingView_question",
+                                  "WeddingView_ring_in_hand",
+                                  "WeddingView_hands_met",
+                                  "WeddingView_arras",
+                                  "WeddingView_finale",
                                   "BukeyView",
+                                  "BukeyView_countdown",
+                                  "BukeyView_throw",
+                                  "BukeyView_caught",
+                                  "BukeyView_next",
+                                  "BukeyView_replay",
+                                  "BukeyView_again",
                                   "Photoshoot",
                                   "Photoshoot_autochange",
                                   "Photoshoot_swipe",

@@ -64,19 +64,21 @@ TEST(ScriptParser, RejectsBadLinesNamingFileAndLine) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"jump 1 2", "s:1: unknown command 'jump'"},
-        {"Tap 1 2", "s:1: unknown command 'Tap'"},
+        {"jump 1 2", "s:1: unknown command \"jump\""},
+        {"Tap 1 2", "s:1: unknown command \"Tap\""},
         {"tap 1", "s:1: tap takes X Y, got 1 argument"},
         {"tap 1 2 3", "s:1: tap takes X Y, got 3 arguments"},
-        {"tap x 2", "s:1: tap: 'x' is not a number"},
-        {"tap 1 2px", "s:1: tap: '2px' is not a number"},
-        {"tap nan 2", "s:1: tap: 'nan' is not a number"},
-        {"tap inf 2", "s:1: tap: 'inf' is not a number"},
+        {"tap x 2", "s:1: tap: \"x\" is not a number"},
+        {"tap 1 2px", "s:1: tap: \"2px\" is not a number"},
+        {"tap nan 2", "s:1: tap: \"nan\" is not a number"},
+        {"tap inf 2", "s:1: tap: \"inf\" is not a number"},
+        {"tap 1e60 2", "s:1: tap: coordinates must be between -1000000 and 1000000"},
+        {"drag 1 2 3 -1e7 1", "s:1: drag: coordinates must be between -1000000 and 1000000"},
         {"wait", "s:1: wait takes SECONDS, got 0 arguments"},
         {"wait -1", "s:1: wait: seconds must be between 0 and 3600"},
         {"wait 3601", "s:1: wait: seconds must be between 0 and 3600"},
-        {"frames 1.5", "s:1: frames: '1.5' is not a frame count (0 to 216000)"},
-        {"frames -1", "s:1: frames: '-1' is not a frame count (0 to 216000)"},
+        {"frames 1.5", "s:1: frames: \"1.5\" is not a frame count (0 to 216000)"},
+        {"frames -1", "s:1: frames: \"-1\" is not a frame count (0 to 216000)"},
         {"drag 1 2 3 4", "s:1: drag takes X1 Y1 X2 Y2 SECONDS, got 4 arguments"},
         {"drag 1 2 3 4 -0.1", "s:1: drag: seconds must be between 0 and 3600"},
         {"back now", "s:1: back takes no arguments, got 1 argument"},
@@ -86,7 +88,7 @@ TEST(ScriptParser, RejectsBadLinesNamingFileAndLine) {
          "s:1: host takes EVENT (online, offline, ad-ready, video-ready, video-completed, video-closed), got "
          "0 arguments"},
         {"host ready",
-         "s:1: host: unknown host event 'ready'; expected EVENT (online, offline, ad-ready, video-ready, "
+         "s:1: host: unknown host event \"ready\"; expected EVENT (online, offline, ad-ready, video-ready, "
          "video-completed, video-closed)"},
     };
     for (const auto& c : cases) {
@@ -94,6 +96,30 @@ TEST(ScriptParser, RejectsBadLinesNamingFileAndLine) {
         ParsedScript p = parseScript(c.text, "s");
         EXPECT_EQ(p.error, c.error);
         EXPECT_TRUE(p.commands.empty());
+    }
+}
+
+TEST(ScriptParser, ErrorLinesQuoteAndCutWhatTheyEcho) {
+    const std::string huge(10 << 20, 'A');
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {std::string("ta\0p 1 2", 8), "s:1: unknown command \"ta\\x00p\""},
+        {std::string("shot a.png\0b", 12), "s:1: shot: a file name may not contain a NUL byte"},
+        {"\x1b[2Jtap 1 2", "s:1: unknown command \"\\x1b[2Jtap\""},
+        {"tap \"1\\ 2", "s:1: tap: \"\\\"1\\\\\" is not a number"},
+        {"tap " + huge + " 2", "s:1: tap: \"" + huge.substr(0, 60) + "\"... is not a number"},
+        // Cut before a two-byte character that would straddle the limit.
+        {"host " + std::string(59, 'e') + "\xc3\xa9", "s:1: host: unknown host event \"" +
+                                                          std::string(59, 'e') +
+                                                          "\"...; expected EVENT (online, offline, ad-ready, "
+                                                          "video-ready, video-completed, video-closed)"},
+    };
+    for (const auto& c : cases) {
+        ParsedScript p = parseScript(c.text, "s");
+        EXPECT_EQ(p.error, c.error);
+        EXPECT_LT(p.error.size(), 200u);
     }
 }
 
@@ -106,7 +132,7 @@ TEST(ScriptParser, CountsLinesAcrossCommentsAndBlanks) {
 
     // A bad line anywhere rejects the whole script, so nothing runs half-way.
     ParsedScript bad = parseScript("wait 1\r\ntap 1 2\r\n\r\nflip\r\nwait 2\r\n", "demo.txt");
-    EXPECT_EQ(bad.error, "demo.txt:4: unknown command 'flip'");
+    EXPECT_EQ(bad.error, "demo.txt:4: unknown command \"flip\"");
     EXPECT_TRUE(bad.commands.empty());
 
     EXPECT_TRUE(parseScript("", "empty").ok());

@@ -52,7 +52,8 @@ TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
     unsigned id = audio.playEffect("Sparkle_5.mp3", true);
     audio.stopEffect(id);
     audio.setMusicVolume(1.17549435e-38f);
-    trace->finish(0);
+    std::string finishError;
+    EXPECT_TRUE(trace->finish(0, finishError)) << finishError;
     trace->event("after the end");
 
     EXPECT_EQ(alerts, 1) << "the previous alert backend still runs";
@@ -81,6 +82,36 @@ TEST(Trace, ReportsAFileThatCannotBeMade) {
         Trace::open((fs::path(VEL_BINARY_DIR) / "no-such-dir" / "t.txt").string(), [] { return 0.0; }, error);
     EXPECT_FALSE(trace);
     EXPECT_NE(error.find("--trace: cannot write"), std::string::npos) << error;
+}
+
+TEST(Trace, AFailedWriteFailsTheFinish) {
+    std::string error;
+    auto trace = Trace::open(
+        "/dev/full", [] { return 0.0; }, error);
+    ASSERT_TRUE(trace) << error;
+    trace->event("scene MainScreen");
+    EXPECT_FALSE(trace->finish(0, error));
+    EXPECT_EQ(error, "--trace: cannot write '/dev/full': No space left on device");
+}
+
+TEST(Trace, DiscardRemovesOnlyAFileItMade) {
+    fs::path dir = fs::path(VEL_BINARY_DIR) / "test_tmp" / "trace-discard";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "target") << "someone's file";
+    fs::create_symlink(dir / "target", dir / "link");
+    std::ofstream(dir / "existing") << "old trace";
+    std::string error;
+    for (const char* name : {"link", "existing", "new"}) {
+        auto trace = Trace::open((dir / name).string(), [] { return 0.0; }, error);
+        ASSERT_TRUE(trace) << error;
+        trace->discard();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "target"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "existing"));
+    EXPECT_FALSE(fs::exists(dir / "new"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -440,8 +440,12 @@ def glow(cv, a, main, accent):
 def _face_shape(cv, cx, cy, rx, ry, skin):
     cv.ellipse(cx, cy, rx, ry, skin)
     cv.ellipse(cx, cy - ry * 0.25, rx * 0.92, ry * 0.8, skin)
-    cv.ellipse(cx - rx * 0.55, cy - ry * 0.3, rx * 0.22, ry * 0.12, with_alpha("#ff9aa8", 90))
-    cv.ellipse(cx + rx * 0.55, cy - ry * 0.3, rx * 0.22, ry * 0.12, with_alpha("#ff9aa8", 90))
+    # The blush is blended over the skin: drawn straight in, its alpha would punch see-through
+    # holes in the cheeks.
+    blush = cv.layer()
+    blush.ellipse(cx - rx * 0.55, cy - ry * 0.3, rx * 0.22, ry * 0.12, with_alpha("#ff9aa8", 90))
+    blush.ellipse(cx + rx * 0.55, cy - ry * 0.3, rx * 0.22, ry * 0.12, with_alpha("#ff9aa8", 90))
+    cv.blend(blush)
     cv.line([(cx, cy - ry * 0.05), (cx - rx * 0.06, cy - ry * 0.3), (cx + rx * 0.04, cy - ry * 0.33)],
             shade(skin, 0.8), max(1.5, rx * 0.02))
 
@@ -534,15 +538,23 @@ def _blush(cv, a, cx, cy, rx, ry, side, c):
 
 
 def _brow(cv, a, cx, cy, rx, ry, side, c):
-    cv.arc(cx, cy - ry, rx, ry * 1.6, 25, 155, c, max(2, ry * 0.6))
+    # Each look its own arch and weight, so the frames tell apart at a glance.
+    m = a.member % 4
+    arch = (1.2, 1.6, 2.2, 1.0)[m]
+    weight = (0.45, 0.6, 0.8, 0.35)[m] * (1 + 0.25 * (a.member // 4))
+    cv.arc(cx, cy - ry * arch * 0.6, rx, ry * arch, 25, 155, c, max(2, ry * weight))
 
 
 def _lash(cv, a, cx, cy, rx, ry, side, c):
-    cv.arc(cx, cy, rx * 0.85, ry * 0.7, 10, 170, c, max(2, ry * 0.16))
-    for i in range(7):
-        ang = math.radians(30 + i * 20)
+    # More and longer lashes look by look.
+    count = 5 + a.member % 4 * 2
+    length = 0.14 + 0.05 * (a.member % 5)
+    cv.arc(cx, cy, rx * 0.85, ry * 0.7, 10, 170, c, max(2, ry * (0.12 + 0.03 * (a.member % 3))))
+    for i in range(count):
+        ang = math.radians(30 + i * 120 / max(count - 1, 1))
         x, y = cx + rx * 0.85 * math.cos(ang), cy + ry * 0.7 * math.sin(ang)
-        cv.line([(x, y), (x + rx * 0.18 * math.cos(ang), y + ry * 0.35 * math.sin(ang))], c, max(1, ry * 0.08))
+        cv.line([(x, y), (x + rx * length * math.cos(ang), y + ry * length * 2 * math.sin(ang))], c,
+                max(1, ry * 0.08))
 
 
 def _earring(cv, a, cx, cy, rx, ry, side, c):
@@ -719,12 +731,16 @@ def arms(cv, a, main, accent):
 @painter("dress")
 def dress(cv, a, main, accent):
     w, h = cv.w, cv.h
-    trim = hue_shift(main, 0.5) if a.member else rgba("#f5d76e")
+    # A saturated trim of its own per look: the pastel cloths alone are too alike.
+    trim = hue_shift("#d04a7a", a.member / max(getattr(a, "members", 10), 1)) if a.member else rgba("#f5d76e")
     cv.poly([(w * 0.34, h * 0.98), (w * 0.66, h * 0.98), (w * 0.6, h * 0.7), (w * 0.4, h * 0.7)], fill=main,
             outline=shade(main, 0.85), width=3)
     cv.poly([(w * 0.4, h * 0.72), (w * 0.6, h * 0.72), (w * 0.98, h * 0.02), (w * 0.02, h * 0.02)], fill=main,
             outline=shade(main, 0.85), width=3)
     cv.rect(w * 0.38, h * 0.68, w * 0.62, h * 0.74, fill=trim)
+    # A hem band in the trim colour: pale dresses still tell apart at a glance.
+    cv.poly([(w * 0.02, h * 0.02), (w * 0.98, h * 0.02), (w * 0.93, h * 0.1), (w * 0.07, h * 0.1)],
+            fill=with_alpha(trim, 200))
     rnd = seeded(a.name)
     for _ in range(24):
         y = rnd.uniform(0.06, 0.6)

@@ -51,8 +51,15 @@ std::optional<VideoOutcome> parseVideoOutcome(std::string_view text) {
     return std::nullopt;
 }
 
-SimulatedHost::SimulatedHost(HostConfig config, HostHooks hooks)
-    : config_(config), hooks_(std::move(hooks)) {}
+constexpr const char* kShareFolder = "shared";
+constexpr const char* kGalleryFolder = "gallery";
+
+SimulatedHost::SimulatedHost(HostConfig config, HostHooks hooks) : config_(config), hooks_(std::move(hooks)) {
+    // Copies cut short by a kill leave their temporaries behind.
+    std::string dir = vel::FileUtils::getInstance()->getWritablePath();
+    for (const char* folder : {kShareFolder, kGalleryFolder})
+        vel::FileUtils::sweepStaleTemporaries(dir + folder);
+}
 
 std::optional<game::HostResult> SimulatedHost::callStatic(const char* classPath, const char* method,
                                                           const char* signature,
@@ -83,9 +90,9 @@ void SimulatedHost::activityCall(std::string_view method, std::span<const game::
             config_.video == VideoOutcome::Closed ? config_.coverSeconds / 2 : config_.coverSeconds;
         show(video_, Cover::Kind::RewardedVideo, seconds);
     } else if (method == "openShare") {
-        copyIntoFolder("imageNameToSave.png", "shared");
+        copyIntoFolder("imageNameToSave.png", kShareFolder);
     } else if (method == "saveToGallary") {
-        copyIntoFolder(std::get<std::string>(args[0]), "gallery");
+        copyIntoFolder(std::get<std::string>(args[0]), kGalleryFolder);
     } else if (method == "moreApps") {
         vel::logLine("host: would open the store page of the maker's other apps");
     }
@@ -168,7 +175,7 @@ void SimulatedHost::copyIntoFolder(const std::string& fileName, const char* fold
     std::string dir = files->getWritablePath();
     std::string from = dir + fileName;
     std::string to = dir + folder + "/" + fileName;
-    std::optional<std::vector<uint8_t>> data = files->getDataFromFile(from);
+    std::optional<std::vector<uint8_t>> data = files->getDataFromFile(from, vel::kMaxPictureFileBytes);
     std::error_code ec;
     std::filesystem::create_directories(dir + folder, ec);
     if (!data || !files->writeDataToFile(*data, to)) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/recording_audio_engine.h"
+#include "engine/audio/sound_probe.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
@@ -147,6 +151,70 @@ TEST(RecordingAudio, CheckedFilesLogAMissingSoundOnceAndPlayNothing) {
     EXPECT_EQ(rec.callsOf(Op::PlayEffect).size(), 3u);  // still recorded
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("nothere_rec.mp3"), std::string::npos);
+}
+
+std::vector<uint8_t> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(SoundProbe, PassesPlayableFilesAndNamesWhatIsWrongWithDamagedOnes) {
+    const std::vector<uint8_t> mp3 = bytesOf(VEL_SOURCE_DIR "/tests/engine/audio/data/tone.mp3");
+    const std::vector<uint8_t> wav = bytesOf(VEL_SOURCE_DIR "/tests/engine/audio/data/tone.wav");
+    std::vector<uint8_t> tagged = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20};
+    tagged.resize(30, 0);
+    std::vector<uint8_t> taggedMp3 = tagged;
+    taggedMp3.insert(taggedMp3.end(), mp3.begin(), mp3.end());
+    std::vector<uint8_t> noise(4096);
+    uint32_t x = 12345;
+    for (auto& b : noise) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool playable;
+        const char* why;
+    } cases[] = {
+        {"mp3", mp3, true, ""},
+        {"mp3 behind a tag", taggedMp3, true, ""},
+        {"wav", wav, true, ""},
+        {"first frame cut off", {mp3.begin(), mp3.begin() + 50}, false, "no MPEG audio frame found"},
+        {"empty", {}, false, "empty file"},
+        {"a tag and nothing else", tagged, false, "a tag and no audio"},
+        {"noise", noise, false, "no MPEG audio frame found"},
+        {"a picture", png, false, "no MPEG audio frame found"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(vel::probeSound(c.bytes, why), c.playable) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+    }
+}
+
+TEST(RecordingAudio, CheckedFilesLogADamagedSoundOnceAsTheWindowDoes) {
+    auto* fu = vel::FileUtils::getInstance();
+    auto saved = fu->getSearchPaths();
+    std::string dir = (std::filesystem::path(VEL_BINARY_DIR) / "test_tmp" / "damaged-sounds").string();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/broken_rec.mp3", std::ios::binary) << "not a sound at all, just text";
+    fu->setSearchPaths({dir, VEL_SOURCE_DIR "/tests/engine/audio/data"});
+    vel::resetLogOnce();
+    std::vector<std::string> lines;
+    int id = vel::addLogObserver([&](std::string_view l) { lines.emplace_back(l); });
+
+    vel::RecordingAudioEngine rec;
+    rec.setCheckFiles(true);
+    EXPECT_EQ(rec.playEffect("broken_rec.mp3"), 0u);
+    rec.playMusic("broken_rec.mp3", true);
+    EXPECT_NE(rec.playEffect("tone.mp3"), 0u);
+
+    vel::removeLogObserver(id);
+    fu->setSearchPaths(saved);
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(rec.isMusicPlaying());
+    EXPECT_EQ(lines, std::vector<std::string>{"sound unreadable: broken_rec.mp3: no MPEG audio frame found"});
 }
 
 TEST(AudioInstance, SwapsEnginesAndFallsBackToSilence) {

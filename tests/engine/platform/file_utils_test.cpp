@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,6 +125,70 @@ TEST_F(FileUtilsTest, WriteReplacesWholeFileAndLeavesNoTemporaries) {
     for (const auto& e : fs::directory_iterator(fu()->getWritablePath()))
         names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"saveImage.png"});
+}
+
+TEST_F(FileUtilsTest, AssetsAreRefusedBySizeBeforeTheyAreRead) {
+    // Sparse: a gigabyte of name only, no disk and no memory.
+    write(root_ / "a" / "huge.png", "");
+    fs::resize_file(root_ / "a" / "huge.png", size_t(1) << 30);
+    write(root_ / "a" / "small.png", "fits");
+    std::string why;
+    EXPECT_EQ(fu()->getDataFromFile("huge.png", vel::kMaxPictureFileBytes, &why), std::nullopt);
+    EXPECT_EQ(why, "file too large (1073741824 bytes; the limit is 64 MB)");
+    EXPECT_EQ(fu()->getStringFromFile("small.png", 4, &why), "fits");
+    EXPECT_EQ(fu()->getStringFromFile("small.png", 3, &why), std::nullopt);
+    EXPECT_EQ(fu()->getDataFromFile("absent.png", vel::kMaxPictureFileBytes, &why), std::nullopt);
+    EXPECT_EQ(why, vel::kFileNotFound);
+    // A FIFO under an asset's name is no asset, and never waited on.
+    ASSERT_EQ(::mkfifo((root_ / "a" / "pipe.png").c_str(), 0600), 0);
+    EXPECT_EQ(fu()->getDataFromFile("pipe.png", vel::kMaxPictureFileBytes, &why), std::nullopt);
+}
+
+TEST_F(FileUtilsTest, OnlyAMissingPathOrAPlainFileMayBeReplaced) {
+    write(root_ / "plain.png", "x");
+    fs::create_symlink(root_ / "plain.png", root_ / "link.png");
+    ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        bool replaceable;
+        const char* why;
+    } cases[] = {
+        {root_ / "new.png", true, ""},
+        {root_ / "plain.png", true, ""},
+        {root_ / "link.png", false, "is a symbolic link, not a regular file; refusing to replace it"},
+        {root_ / "fifo", false, "is a FIFO, not a regular file; refusing to replace it"},
+        {root_ / "a", false, "is a folder, not a regular file; refusing to replace it"},
+        {"/dev/null", false, "is a device, not a regular file; refusing to replace it"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(vel::FileUtils::isReplaceable(c.path.string(), &why), c.replaceable) << c.path;
+        EXPECT_EQ(why, c.why) << c.path;
+    }
+}
+
+TEST_F(FileUtilsTest, SweepRemovesOnlyTemporariesWhoseWriterIsGone) {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+    fs::path w = root_ / "w";
+    fs::create_directories(w);
+    for (std::string name : {"a.png.tmp-" + dead + "-0", "settings.txt.tmp-" + dead + "-17"})
+        write(w / name, "half");
+    const std::string keep[] = {"a.png.tmp-" + alive + "-1", "a.png.tmp-x-1", "a.png.tmp-" + dead,
+                                ".tmp-" + dead + "-1", "a.png"};
+    for (const std::string& name : keep) write(w / name, "keep");
+    fs::create_directory(w / ("dir.tmp-" + dead + "-2"));
+    EXPECT_EQ(vel::FileUtils::sweepStaleTemporaries(w.string()), 2);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(w)) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected(std::begin(keep), std::end(keep));
+    expected.push_back("dir.tmp-" + dead + "-2");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(FileUtilsTest, WriteIntoMissingFolderFailsAndSaysSo) {

@@ -1,8 +1,14 @@
 #include "engine/storage/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "settings_fixture.h"
@@ -155,6 +161,19 @@ TEST_F(SettingsDirTest, UnreadableFileIsSetAsideToo) {
     s.setBool("isPermission", true);
     EXPECT_TRUE(s.flush());
     EXPECT_TRUE(vel::Settings().getBool("isPermission"));
+}
+
+TEST_F(SettingsDirTest, AFifoInTheFilesPlaceIsSetAsideWithoutWaitingOnIt) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [] { return vel::Settings().getInt("a", -1); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "opening the store waits on the FIFO";
+        ::close(::open(file().c_str(), O_WRONLY));  // let the reader go
+    }
+    EXPECT_EQ(read.get(), -1);
+    EXPECT_EQ(fs::status(file() + ".bad").type(), fs::file_type::fifo);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("not a regular file"), std::string::npos) << log_[0];
 }
 
 TEST_F(SettingsDirTest, FollowsTheWritableDirectory) {

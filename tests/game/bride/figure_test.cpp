@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,46 @@ TEST(FigureEyes, FollowTheFingerByTheVariantsFactorAndGoHome) {
         EXPECT_EQ(left->getPosition(), vel::Vec2(298, 576)) << c.name;
         EXPECT_EQ(right->getPosition(), vel::Vec2(505, 576)) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool inPack(const std::string& picture) {
+    return std::filesystem::is_regular_file(std::filesystem::path(VEL_TEST_ASSETS) / picture);
+}
+
+// Every picture the rules can form, for every value a category can take, comes with the pack.
+TEST(FigureContent, EveryPictureTheRulesFormIsInThePack) {
+    for (Look look : {M, D}) {
+        for (int k = 1; k <= (look == M ? 10 : 4); ++k) {
+            const game::Category* c = game::findCategory(look, k);
+            ASSERT_NE(c, nullptr);
+            EXPECT_TRUE(inPack(c->buildPicture)) << c->buildPicture;
+            if (c->secondBuildPicture) {
+                EXPECT_TRUE(inPack(c->secondBuildPicture)) << c->secondBuildPicture;
+            }
+            for (int v = c->hiddenAtZero ? 1 : 0; v <= c->largest; ++v) {
+                EXPECT_TRUE(inPack(game::categoryPicture(*c, v))) << game::categoryPicture(*c, v);
+                if (c->secondFormat) {
+                    EXPECT_TRUE(inPack(game::categoryPicture(*c, v, true)));
+                }
+            }
+        }
+    }
+    for (const game::FigureVariant* variant :
+         {&game::kCloseUpFigure, &game::kFullBodyFigure, &game::kBouquetFrontFigure})
+        for (const game::FigureRow& r : variant->rows)
+            if (r.kind == game::RowKind::Picture) {
+                EXPECT_TRUE(inPack(r.picture)) << r.picture;
+            }
+    for (const game::FigureRow& r : game::headSetRows())
+        if (r.picture) {
+            EXPECT_TRUE(inPack(r.picture)) << r.picture;
+        }
+    for (int f = 0; f <= 8; ++f) EXPECT_TRUE(inPack(game::EyeBlink::lidPicture(f))) << f;
+    EXPECT_TRUE(inPack("Girl_Lips_2.png"));
 }
 
 }  // namespace

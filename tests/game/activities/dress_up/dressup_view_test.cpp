@@ -175,7 +175,8 @@ TEST_F(DressupViewTest, PanelSlidesAwayAndBackOnlyOnTheGrownArrow) {
     EXPECT_EQ(v->panelContainer()->getPosition(), vel::Vec2(0, 0));
     EXPECT_FLOAT_EQ(arrow->getScale(), 0.0f);
 
-    // After the round trip the thumbnails work again.
+    // After the round trip the thumbnails work again, even were the slide to end a hair off.
+    v->panelContainer()->setPosition(0.0001f, 0);
     useThumb(v, 1);
     EXPECT_EQ(game::dressupMaintain[0], 1);
     // And the panel slides away again.

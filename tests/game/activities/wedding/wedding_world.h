@@ -3,9 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/activities/wedding/wedding_play.h"
 #include "game/activities/wedding/wedding_view.h"
 #include "game/app/globals.h"
 #include "tests/game/app/game_world.h"
@@ -64,39 +66,11 @@ struct WeddingWorld : apptest::GameWorld {
     }
     bool finished() const { return view->nextButton()->getNumberOfRunningActions() != 0; }
 
-    // Taps what the ceremony offers now, as a player would: the next design, the done button,
-    // the ring, the answer, the popup arrow. False when nothing is offered.
+    // Taps what the ceremony offers now, as the tour does; false when nothing is offered.
     bool tapOffered(bool yes) {
-        if (busy()) return false;
-        game::WeddingView* v = view;
-        if (ringViewOpen()) {
-            for (int p = 1; p <= 3; ++p) {
-                if (v->ringPanel(p)->getOpacity() == 255 &&
-                    v->ringPart(v->ringMode(), p)->getOpacity() == 0) {
-                    tap(worldCentre(v->ringPanel(p)));
-                    return true;
-                }
-            }
-            if (v->doneButton()->getScaleX() > 0.5f) {
-                tap(worldCentre(v->doneButton()));
-                return true;
-            }
-            return false;
-        }
-        if (ceremonyOpen()) {
-            tap(worldCentre(v->ringBox(v->ringCeremonyMode() == 1 ? 2 : 1)));
-            return true;
-        }
-        vel::Sprite* answer = yes ? v->yesButton() : v->noButton();
-        if (answer->getScale() > 0.5f) {
-            tap(worldCentre(answer));
-            return true;
-        }
-        if (v->popupArrow()->getScale() > 0.5f) {
-            tap(worldCentre(v->popupArrow()));
-            return true;
-        }
-        return false;
+        std::optional<vel::Vec2> at = game::ceremonyOfferedTap(*view, yes);
+        if (at) tap(*at);
+        return at.has_value();
     }
 
     // Plays on until done() holds, checking each frame; false after maxSeconds.
