@@ -7,19 +7,13 @@
 #include "engine/actions/actions.h"
 #include "engine/runtime/director.h"
 #include "engine/storage/settings.h"
-#include "game/app/loading_screen.h"
 #include "game/bridge/bridge_class.h"
 #include "game/kit/scene_helpers.h"
+#include "game/kit/scene_routes.h"
 #include "game/kit/screen.h"
 
 namespace game {
 namespace {
-
-const LockTable kLockTables[] = {
-    {PanelOwner::MakeupView, "MV_PanelTool_%d.png", 10, "videoMakeup_%d", 5, {150, 150, 150}, 1.0f},
-    {PanelOwner::DressupView, "DV_MainThumb_%d.png", 6, "videoDressup_%d", 3, {150, 150, 150}, 1.0f},
-    {PanelOwner::CarDecoration, "CD_PanelTool_%d.png", 3, "videoCarDecor_%d", 1, {100, 100, 100}, 2.0f},
-};
 
 constexpr const char* kPanelPicture = "BottomPanel.png";
 constexpr const char* kArrowPicture = "PanelNext.png";
@@ -37,19 +31,12 @@ std::string formatted(const char* format, int value) {
 }
 
 vel::RefPtr<vel::Action> growIn() {
-    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f).get(), kElasticPeriod);
+    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f), kElasticPeriod);
 }
 
 }  // namespace
 
-const LockTable& lockTable(PanelOwner owner) {
-    for (const LockTable& t : kLockTables) {
-        if (t.owner == owner) return t;
-    }
-    return kLockTables[0];
-}
-
-ItemPanel::ItemPanel(PanelLayout layout) : layout_(std::move(layout)), locks_(lockTable(layout_.owner)) {}
+ItemPanel::ItemPanel(PanelLayout layout) : layout_(std::move(layout)), locks_(layout_.locks) {}
 
 void ItemPanel::createPanel(vel::Node* layer, vel::Sprite* backdrop) {
     panel_ = createSprite(layer, kPanelPicture, kPanelAt.here(), 0, 1, 1);
@@ -65,7 +52,7 @@ void ItemPanel::useArrows(vel::Sprite* previous, vel::Sprite* next) {
     previous_ = previous;
     next_ = next;
     // A bounded panel opens on page 1, where there is no previous page.
-    if (layout_.paging == Paging::Bounded && previous_) previous_->setOpacity(kArrowDisabled);
+    if (layout_.paging == Paging::Bounded && previous_) previous_->setOpacity(kDimmed);
 }
 
 void ItemPanel::createItems(vel::Node* parent, vel::Sprite* backdrop) {
@@ -107,7 +94,7 @@ int ItemPanel::pageCount() const {
 
 void ItemPanel::setPanel() {
     if (layout_.pageBusySeconds > 0 && backdrop_) {
-        backdrop_->runAction(vel::DelayTime::create(layout_.pageBusySeconds).get());
+        backdrop_->runAction(vel::DelayTime::create(layout_.pageBusySeconds));
     }
     for (const auto& item : items_) {
         item->stopAllActions();
@@ -117,13 +104,13 @@ void ItemPanel::setPanel() {
     }
     int first = (page_ - 1) * std::max(1, layout_.perPage);
     for (int i = first; i < first + layout_.perPage && i < int(items_.size()); ++i) {
-        items_[std::size_t(i)]->runAction(growIn().get());
+        items_[std::size_t(i)]->runAction(growIn());
     }
 }
 
 bool ItemPanel::arrowTakes(vel::Sprite* arrow, vel::Vec2 p) const {
-    if (!arrow || !arrow->getBoundingBox().containsPoint(p)) return false;
-    return layout_.paging == Paging::WrapAround || arrow->getOpacity() == kArrowEnabled;
+    if (!arrow || !hits(arrow, p)) return false;
+    return layout_.paging == Paging::WrapAround || arrow->getOpacity() == kUsable;
 }
 
 ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
@@ -137,20 +124,17 @@ ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
     }
     for (int i = 0; i < int(items_.size()); ++i) {
         vel::Sprite* item = items_[std::size_t(i)].get();
-        if (!item->getBoundingBox().containsPoint(p) || item->getOpacity() != 255 ||
-            item->getNumberOfRunningActions() != 0) {
+        if (!hits(item, p) || !isUsable(item) || !isIdle(item)) {
             continue;
         }
         if (!isLocked(i)) return {Tap::Kind::Item, i};
-        vel::Director::getInstance()->pushScene(
-            LoadingVideo::createScene(LoadingLayer::kBackToActivity, true).get());
+        vel::Director::getInstance()->pushScene(videoScreenRoute());
         // The activity is paused under the video scene, so this runs once it is back on top;
         // until then the busy backdrop also keeps the panel from taking taps.
         backdrop_->runAction(vel::Sequence::create({
-                                                       vel::DelayTime::create(kUnlockCheckDelay),
-                                                       vel::CallFunc::create([this, i] { unlockCheck(i); }),
-                                                   })
-                                 .get());
+            vel::DelayTime::create(kUnlockCheckDelay),
+            vel::CallFunc::create([this, i] { unlockCheck(i); }),
+        }));
         return {Tap::Kind::Video, i};
     }
     return {};
@@ -164,23 +148,20 @@ void ItemPanel::turnPage(int step) {
     if (layout_.paging == Paging::WrapAround) {
         page_ = (page_ - 1 + step + count) % count + 1;
     } else {
-        (step < 0 ? next_ : previous_)->setOpacity(kArrowEnabled);
+        (step < 0 ? next_ : previous_)->setOpacity(kUsable);
         page_ = std::clamp(page_ + step, 1, count);
-        if (page_ == 1) previous_->setOpacity(kArrowDisabled);
-        if (page_ == count) next_->setOpacity(kArrowDisabled);
+        if (page_ == 1) previous_->setOpacity(kDimmed);
+        if (page_ == count) next_->setOpacity(kDimmed);
     }
     setPanel();
 }
 
 void ItemPanel::pressArrow(vel::Sprite* arrow) {
-    arrow->runAction(
-        vel::EaseElasticInOut::create(vel::Sequence::create({
-                                                                vel::ScaleTo::create(0.25f, 0.9f),
-                                                                vel::ScaleTo::create(0.25f, 1.0f),
-                                                            })
-                                          .get(),
-                                      kElasticPeriod)
-            .get());
+    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
+                                                       vel::ScaleTo::create(0.25f, 0.9f),
+                                                       vel::ScaleTo::create(0.25f, 1.0f),
+                                                   }),
+                                                   kElasticPeriod));
 }
 
 void ItemPanel::unlockCheck(int item) {
