@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace vel {
@@ -203,15 +205,40 @@ TEST_F(LabelText, EffectsStackBehindTheTextInTheirColours) {
     EXPECT_TRUE(list.empty());
 }
 
+// A mask's version is unique across all textures, so a redrawn mask shows as a new version
+// even where the allocator hands the freed mask's memory to its replacement.
 TEST_F(LabelText, MasksAreRedrawnOnlyWhenTextOrStyleChange) {
     RefPtr<Label> l = ttf("Kely");
-    const Texture2D* first = layer(*l, Label::Layer::Role::Fill).mask.get();
+    auto fillVersion = [&] { return layer(*l, Label::Layer::Role::Fill).mask->version(); };
+    uint64_t first = fillVersion();
     l->setTextColor({150, 0, 0, 255});
     l->setString("Kely");
     l->setPosition(10.f, 10.f);
-    EXPECT_EQ(layer(*l, Label::Layer::Role::Fill).mask.get(), first);
+    EXPECT_EQ(fillVersion(), first);
     l->setString("Mantha");
-    EXPECT_NE(layer(*l, Label::Layer::Role::Fill).mask.get(), first);
+    uint64_t second = fillVersion();
+    EXPECT_NE(second, first);
+    l->enableOutline({0, 0, 0, 255}, 3);
+    EXPECT_NE(fillVersion(), second);
+}
+
+TEST_F(LabelText, ARedrawInPlaceShowsTheNewTextExactly) {
+    // Digits of one width between the same ends: the same ink box, so the masks refill in place.
+    RefPtr<Label> l = ttf("8008", 50.f);
+    l->enableOutline({255, 255, 255, 255}, 2);
+    const Texture2D* before = layer(*l, Label::Layer::Role::Fill).mask.get();
+    l->setString("8808");
+    // Otherwise this would not test the refill.
+    ASSERT_EQ(layer(*l, Label::Layer::Role::Fill).mask.get(), before);
+    RefPtr<Label> fresh = ttf("8808", 50.f);
+    fresh->enableOutline({255, 255, 255, 255}, 2);
+    for (Label::Layer::Role role : {Label::Layer::Role::Fill, Label::Layer::Role::Outline}) {
+        const Texture2D& now = *layer(*l, role).mask;
+        const Texture2D& want = *layer(*fresh, role).mask;
+        ASSERT_EQ(now.width(), want.width());
+        ASSERT_EQ(now.height(), want.height());
+        EXPECT_TRUE(std::equal(now.alpha(), now.alpha() + now.width() * now.height(), want.alpha()));
+    }
 }
 
 TEST_F(LabelText, SystemFontLabelWithHardShadow) {
