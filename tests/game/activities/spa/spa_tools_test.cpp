@@ -481,8 +481,8 @@ TEST_F(SpaNarrowTest, ShotJustAfterTheMaskPickUpEqualsTheOneBefore) {
     double total = 0;
     for (int y = int(std::ceil(height - hi.y * toPixels)); y < int(height - lo.y * toPixels); ++y) {
         for (int x = int(std::ceil(lo.x * toPixels)); x < int(hi.x * toPixels); ++x) {
-            const vel::Vec2 at =
-                spa->convertToNodeSpace({(float(x) + 0.5f) / toPixels, (float(height - y) - 0.5f) / toPixels});
+            const vel::Vec2 at = spa->convertToNodeSpace(
+                {(float(x) + 0.5f) / toPixels, (float(height - y) - 0.5f) / toPixels});
             if (hand.containsPoint(at)) continue;
             const uint32_t a = before[std::size_t(y * width + x)], b = after.argb()[y * width + x];
             int worst = 0;
