@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/runtime/event.h"
 #include "engine/runtime/event_listener.h"
+#include "engine/scene/event.h"
 
 namespace vel {
 
