@@ -1,5 +1,7 @@
 #include "platform/desktop/session.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -46,6 +48,12 @@ std::atomic<double> gVirtualSeconds{0.0};
 void publishTime(uint64_t steps) { gVirtualSeconds.store(double(steps) * kStep, std::memory_order_relaxed); }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 }  // namespace
 
@@ -238,7 +246,15 @@ void Session::step() {
     if (ended_) return;
     if (headless()) {
         beforeStep();
+        double start = timeFrames_ ? threadSeconds() : 0;
+        std::size_t entries = entries_.size();
         director().mainLoop();
+        if (timeFrames_) {
+            double spent = threadSeconds() - start;
+            std::string name = sceneName();
+            worstFrames_[name] = std::max(worstFrames_[name], spent);
+            if (entries_.size() != entries) worstEntries_[name] = std::max(worstEntries_[name], spent);
+        }
         afterStep();
         return;
     }
