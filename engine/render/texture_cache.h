@@ -47,8 +47,8 @@ public:
     // wanted: the next scene would only decode them again on its first frame.
     void removeUnusedTextures();
     // Drops textures that nothing but the cache holds, biggest first and then least recently
-    // requested, until those left take at most keptBudget() bytes. Prefetched pictures not used yet stay: they
-    // were asked for.
+    // requested, until those left take at most keptBudget() bytes. Prefetched pictures not used yet stay:
+    // they were asked for.
     void trimUnused();
     // Bytes of unused pictures that trimUnused() keeps for a later scene. Sized for a 2 GB
     // phone: enough for the small shared pictures (buttons, panels), not for old backdrops.
@@ -59,6 +59,14 @@ public:
     std::size_t size() const { return textures_.size(); }
     // Pixel memory of every cached texture, neighbour-quad copies included.
     std::size_t bytes() const;
+    // The same split by what holds each picture.
+    struct Usage {
+        std::size_t inUse = 0;   // held by something besides the cache (a node)
+        std::size_t wanted = 0;  // prefetched for what comes next, not held yet
+        std::size_t kept = 0;    // neither: the budget trimUnused() keeps
+        std::size_t pictures = 0;
+    };
+    Usage usage() const;
 
     // What the main thread spent on pictures, for tests and benchmarks.
     struct Counters {

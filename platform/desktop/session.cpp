@@ -1,10 +1,12 @@
 #include "platform/desktop/session.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "engine/audio/recording_audio_engine.h"
@@ -489,6 +491,22 @@ bool Session::settings(const std::string& path, std::string& why) {
     std::string text;
     for (const auto& [key, value] : vel::Settings::getInstance()->entries()) text += key + "=" + value + "\n";
     return vel::FileUtils::getInstance()->writeStringToFile(text, path);
+}
+
+std::string Session::memoryReport() {
+    long pages = 0, residentPages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &residentPages) != 2) residentPages = 0;
+        std::fclose(f);
+    }
+    constexpr double kMB = 1024.0 * 1024.0;
+    double resident = double(residentPages) * double(sysconf(_SC_PAGESIZE)) / kMB;
+    vel::TextureCache::Usage u = vel::TextureCache::getInstance()->usage();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "memory: resident %.1f MB; pictures %.1f MB in use, %.1f MB prefetched, %.1f MB kept (%zu)",
+                  resident, double(u.inUse) / kMB, double(u.wanted) / kMB, double(u.kept) / kMB, u.pictures);
+    return line;
 }
 
 vel::Scene* Session::scene() const { return director().getRunningScene(); }

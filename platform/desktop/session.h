@@ -100,6 +100,10 @@ public:
 
     Trace* trace() const { return trace_.get(); }
 
+    // One line on memory for the tour's and the monkey's reports: the process's resident size
+    // (from /proc/self/statm) and what the texture cache holds.
+    static std::string memoryReport();
+
 private:
     Session() = default;
     bool setUp(const Options& options, std::unique_ptr<Trace> trace, std::string& error);
