@@ -12,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "engine/text/font.h"
 #include "engine/text/text_layout.h"
+#include "engine/text/text_raster.h"
 
 namespace vel {
 
@@ -105,8 +106,13 @@ private:
 
     TextLayout layout_;
     bool layoutDirty_ = true;
+    // The size the text had before it last grew; the shrink search starts there.
+    float shrinkAtMost_ = 0.f;
     bool masksDirty_ = true;
     std::vector<Layer> layers_;
+    // Mask buffers kept between redraws.
+    AlphaMask fillScratch_;
+    AlphaMask outlineScratch_;
 };
 
 }  // namespace vel

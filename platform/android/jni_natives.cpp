@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "game/app/game_app.h"
-#include "game/app/globals.h"
 #include "game/bridge/host.h"
 #include "game/bridge/host_events.h"
+#include "game/globals/globals.h"
 #include "platform/android/jni_host.h"
 
 #ifndef VEL_JNI_ACTIVITY

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace vel {
@@ -131,6 +133,34 @@ TEST_F(LabelText, ShrinkMakesALongPassageFitItsBox) {
     EXPECT_TRUE(over.y0 < 0.f || over.y1 > box.height);  // without shrinking it runs out of the box
 }
 
+TEST_F(LabelText, TypedTextKeepsItsSizeWhileItFitsAndAShorterOneGrowsBack) {
+    std::string passage;
+    while (passage.size() < 400) passage += "Love is patient, and love is kind. ";
+    const Size box{670.f, 330.f};
+    RefPtr<Label> typed = ttf("", 50.f, box);
+    typed->setOverflow(Label::Overflow::SHRINK);
+    float last = 50.f;
+    std::string shown;
+    for (char byte : passage) {
+        shown += byte;
+        typed->setString(shown);
+        float now = typed->getRenderFontSize();
+        ASSERT_LE(now, last) << shown.size();
+        last = now;
+    }
+    RefPtr<Label> fresh = ttf(passage, 50.f, box);
+    fresh->setOverflow(Label::Overflow::SHRINK);
+    EXPECT_NEAR(typed->getRenderFontSize(), fresh->getRenderFontSize(), 0.02f);
+    EXPECT_LE(typed->getLayout().textSize.height, box.height);
+    // The next passage starts empty and short: back to the full size.
+    typed->setString("");
+    typed->setString("Amen.");
+    EXPECT_FLOAT_EQ(typed->getRenderFontSize(), 50.f);
+    typed->setString(passage);
+    typed->setString(passage.substr(0, 40));
+    EXPECT_FLOAT_EQ(typed->getRenderFontSize(), 50.f);
+}
+
 TEST_F(LabelText, WithoutABoxTheLabelIsAsBigAsItsText) {
     RefPtr<Label> one = ttf("Ava");
     RefPtr<Label> two = ttf("Ava\nAva");
@@ -184,6 +214,25 @@ TEST_F(LabelText, MasksAreRedrawnOnlyWhenTextOrStyleChange) {
     EXPECT_EQ(layer(*l, Label::Layer::Role::Fill).mask.get(), first);
     l->setString("Mantha");
     EXPECT_NE(layer(*l, Label::Layer::Role::Fill).mask.get(), first);
+}
+
+TEST_F(LabelText, ARedrawInPlaceShowsTheNewTextExactly) {
+    // Digits of one width between the same ends: the same ink box, so the masks refill in place.
+    RefPtr<Label> l = ttf("8008", 50.f);
+    l->enableOutline({255, 255, 255, 255}, 2);
+    const Texture2D* before = layer(*l, Label::Layer::Role::Fill).mask.get();
+    l->setString("8808");
+    // Otherwise this would not test the refill.
+    ASSERT_EQ(layer(*l, Label::Layer::Role::Fill).mask.get(), before);
+    RefPtr<Label> fresh = ttf("8808", 50.f);
+    fresh->enableOutline({255, 255, 255, 255}, 2);
+    for (Label::Layer::Role role : {Label::Layer::Role::Fill, Label::Layer::Role::Outline}) {
+        const Texture2D& now = *layer(*l, role).mask;
+        const Texture2D& want = *layer(*fresh, role).mask;
+        ASSERT_EQ(now.width(), want.width());
+        ASSERT_EQ(now.height(), want.height());
+        EXPECT_TRUE(std::equal(now.alpha(), now.alpha() + now.width() * now.height(), want.alpha()));
+    }
 }
 
 TEST_F(LabelText, SystemFontLabelWithHardShadow) {
