@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sstream>
 
 #include "engine/render/image.h"
@@ -480,18 +479,24 @@ TEST_F(Program, ResidentSizeStaysNearTheLargestSceneAfterTheTourAndTheMonkey) {
     const char* scenes[] = {"LoadingScreen", "MainScreen", "LevelScreen",   "hairSalon",
                             "SpaView",       "MakeupView", "DressupView",   "WeddingView",
                             "BukeyView",     "Photoshoot", "CarDecoration", "CarView"};
-    std::vector<std::future<ProgramRun>> alone;
+    // All at once: each is a process of its own.
+    std::vector<int> pids;
     for (const char* scene : scenes) {
         std::vector<std::string> args = {
             "--headless", "--assets", VEL_TEST_ASSETS, "--writable", path(std::string("w_") + scene),
             "--monkey",   "1",        "--start",       scene};
-        alone.push_back(std::async(std::launch::async, [args, env] { return runProgram(args, env); }));
+        pids.push_back(startProgram(programPath(), args, env, path(std::string(scene) + ".out"),
+                                    path(std::string(scene) + ".err")));
     }
     double largest = 0;
     std::string largestScene;
-    for (std::size_t i = 0; i < alone.size(); ++i) {
-        double mb = residentMB(alone[i].get());
-        ASSERT_GT(mb, 0) << scenes[i];
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        ProgramRun run;
+        run.status = waitProgram(pids[i], 120);
+        run.out = readFile(path(std::string(scenes[i]) + ".out"));
+        run.err = readFile(path(std::string(scenes[i]) + ".err"));
+        double mb = residentMB(run);
+        ASSERT_GT(mb, 0) << scenes[i] << ": status " << run.status << "\n" << run.out << run.err;
         if (mb > largest) largest = mb, largestScene = scenes[i];
     }
     ProgramRun tour = runProgram(headless({"--tour", path("tour")}), env);
