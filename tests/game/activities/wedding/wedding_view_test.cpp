@@ -76,12 +76,14 @@ TEST_P(CeremonyChain, EveryLineOnceInOrderOnTimeThenTheBouquet) {
             bool skipped = (line.number >= c.skipFrom1 && line.number <= c.skipTo1) ||
                            (line.number >= c.skipFrom2 && line.number <= c.skipTo2);
             EXPECT_FALSE(skipped) << line.number;
+            std::size_t first = at;
             for (const char* f : line.files) {
                 if (!f) continue;
                 ASSERT_LT(at, spoken.size()) << "line " << line.number;
                 EXPECT_EQ(spoken[at].file, f) << "line " << line.number;
-                // Both files of a couple's line start in the same frame.
                 EXPECT_NEAR(spoken[at].at, expected, kFrame + 1e-9) << "line " << line.number;
+                // Both files of a couple's line start in the same frame.
+                EXPECT_EQ(spoken[at].at, spoken[first].at) << "line " << line.number;
                 ++at;
             }
             expected += line.then;
