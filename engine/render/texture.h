@@ -43,6 +43,11 @@ public:
     static constexpr int64_t kMaxQuadTexels = 1 << 19;
     const uint32_t* neighbourQuads() const;
 
+    // Memory the texture holds: its pixels and, once built, its neighbour quads.
+    std::size_t byteSize() const {
+        return argb_.capacity() * sizeof(uint32_t) + a8_.capacity() + quads_.capacity() * sizeof(uint32_t);
+    }
+
     // Which texels can show: the box of texels that are not all zero (inclusive), and whether
     // every texel is opaque. Worked out on the second request at one version, so a texture
     // that changes every frame (a paint surface) is never scanned; until then known is false.

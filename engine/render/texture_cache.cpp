@@ -1,10 +1,110 @@
 #include "engine/render/texture_cache.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 
 namespace vel {
+
+// One decode. The worker owns the texture until it marks the job done; after that only the
+// main thread touches it (reference counts are not atomic), and it moves the texture out.
+struct TextureCache::Job {
+    enum class State { Queued, Running, Done };
+    std::string name;
+    State state = State::Queued;
+    RefPtr<Texture2D> texture;
+    std::string why;
+};
+
+namespace {
+
+using Job = TextureCache::Job;
+
+RefPtr<Texture2D> decodeFile(std::string_view name, std::string& why) {
+    auto bytes = FileUtils::getInstance()->getDataFromFile(name, kMaxPictureFileBytes, &why);
+    return bytes ? decodeImage(*bytes, &why) : nullptr;
+}
+
+// libpng and libjpeg-turbo keep all state per decoder, so each worker decodes on its own.
+class Workers {
+public:
+    static Workers& get() {
+        static Workers* w = new Workers;  // threads live as long as the process
+        return *w;
+    }
+
+    void push(std::shared_ptr<Job> job) {
+        {
+            std::lock_guard lock(mutex_);
+            startThreads();
+            queue_.push_back(std::move(job));
+        }
+        work_.notify_one();
+    }
+    // Takes a job that has not started back from the queue; false when a worker has it.
+    bool cancel(const std::shared_ptr<Job>& job) {
+        std::lock_guard lock(mutex_);
+        auto it = std::find(queue_.begin(), queue_.end(), job);
+        if (it == queue_.end()) return false;
+        queue_.erase(it);
+        return true;
+    }
+    // Waits for the job; returns whether it had to wait.
+    bool wait(Job& job) {
+        std::unique_lock lock(mutex_);
+        bool waited = job.state != Job::State::Done;
+        done_.wait(lock, [&] { return job.state == Job::State::Done; });
+        return waited;
+    }
+    bool isDone(const Job& job) {
+        std::lock_guard lock(mutex_);
+        return job.state == Job::State::Done;
+    }
+
+private:
+    void startThreads() {
+        if (!threads_.empty()) return;
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); }).detach();
+    }
+    void run() {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [&] { return !queue_.empty(); });
+                job = std::move(queue_.front());
+                queue_.pop_front();
+                job->state = Job::State::Running;
+            }
+            std::string why;
+            RefPtr<Texture2D> t = decodeFile(job->name, why);
+            {
+                std::lock_guard lock(mutex_);
+                job->texture = std::move(t);
+                job->why = std::move(why);
+                job->state = Job::State::Done;
+            }
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache* cache = new TextureCache;  // outlives nodes released at exit
@@ -24,31 +124,137 @@ RefPtr<Texture2D> TextureCache::makePlaceholder(std::string_view name) {
 
 RefPtr<Texture2D> TextureCache::getTextureForKey(std::string_view name) const {
     auto it = textures_.find(name);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.texture;
 }
 
-RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    std::string key(name);
-
-    RefPtr<Texture2D> t;
-    std::string why;
-    if (auto bytes = FileUtils::getInstance()->getDataFromFile(name, kMaxPictureFileBytes, &why))
-        t = decodeImage(*bytes, &why);
+RefPtr<Texture2D> TextureCache::finish(const std::string& name, RefPtr<Texture2D> t, const std::string& why) {
     if (t) {
-        t->setName(key);
+        t->setName(name);
     } else {
-        logOnce("texture:" + key, "texture: cannot load \"" + key + "\": " + why + "; showing a placeholder");
-        t = makePlaceholder(key);
+        logOnce("texture:" + name,
+                "texture: cannot load \"" + name + "\": " + why + "; showing a placeholder");
+        t = makePlaceholder(name);
     }
-    textures_.emplace(key, t);
     return t;
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
+    ++tick_;
+    if (requestObserver_) requestObserver_(name);
+    if (auto it = textures_.find(name); it != textures_.end()) {
+        it->second.lastUse = tick_;
+        return it->second.texture;
+    }
+    std::string key(name);
+    RefPtr<Texture2D> decoded;
+    std::string why;
+    bool decodeHere = true;
+    if (auto p = pending_.find(name); p != pending_.end()) {
+        std::shared_ptr<Job> job = p->second;
+        pending_.erase(p);
+        // Not started yet: decoding here is sooner than waiting behind the queue.
+        if (Workers::get().cancel(job)) {
+            ++counters_.tookOverQueued;
+        } else {
+            decodeHere = false;
+            if (Workers::get().wait(*job)) ++counters_.waitedForWorker;
+            ++counters_.prefetched;
+            decoded = std::move(job->texture);
+            why = std::move(job->why);
+        }
+    } else {
+        ++counters_.decodedOnRequest;
+    }
+    if (decodeHere) decoded = decodeFile(name, why);
+    RefPtr<Texture2D> t = finish(key, std::move(decoded), why);
+    textures_[key] = Entry{t, tick_};
+    return t;
+}
+
+void TextureCache::prefetch(std::span<const std::string> names) {
+    for (const std::string& name : names) {
+        wanted_.insert(name);
+        if (textures_.contains(name) || pending_.contains(name)) continue;
+        auto job = std::make_shared<Job>();
+        job->name = name;
+        pending_.emplace(name, job);
+        Workers::get().push(std::move(job));
+    }
+}
+
+void TextureCache::forgetPrefetches() {
+    wanted_.clear();
+    std::erase_if(pending_, [](const auto& kv) { return Workers::get().cancel(kv.second); });
+}
+
+void TextureCache::adopt(Job& job) {
+    ++counters_.prefetched;
+    RefPtr<Texture2D> t = finish(job.name, std::move(job.texture), job.why);
+    // Counted as used now, so the trim after this scene change keeps it.
+    textures_[job.name] = Entry{t, tick_};
+}
+
+void TextureCache::collectPrefetched() {
+    if (pending_.empty()) return;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (Workers::get().isDone(*it->second)) {
+            adopt(*it->second);
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::waitForPrefetches() {
+    for (auto& [name, job] : pending_) Workers::get().wait(*job);
+    collectPrefetched();
+}
+
+void TextureCache::removeAllTextures() {
+    forgetPrefetches();
+    // Decodes already running finish into jobs nobody reads.
+    pending_.clear();
+    textures_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(textures_, [](const auto& kv) { return kv.second->getReferenceCount() == 1; });
+    std::erase_if(textures_, [this](const auto& kv) {
+        return kv.second.texture->getReferenceCount() == 1 && !wanted_.contains(kv.first);
+    });
+}
+
+void TextureCache::trimUnused() {
+    struct Unused {
+        std::size_t bytes;
+        uint64_t lastUse;
+        const std::string* name;
+    };
+    std::vector<Unused> unused;
+    std::size_t unusedBytes = 0;
+    for (const auto& [name, e] : textures_) {
+        if (e.texture->getReferenceCount() != 1 || wanted_.contains(name)) continue;
+        unused.push_back({e.texture->byteSize(), e.lastUse, &name});
+        unusedBytes += e.texture->byteSize();
+    }
+    // Big pictures first (an old scene's backdrop), then the oldest: the small ones that stay
+    // are the ones scenes share (buttons, the bride's parts) and cost little to keep.
+    std::sort(unused.begin(), unused.end(), [](const Unused& a, const Unused& b) {
+        return a.bytes != b.bytes ? a.bytes > b.bytes : a.lastUse < b.lastUse;
+    });
+    for (const Unused& u : unused) {
+        const std::string* name = u.name;
+        if (unusedBytes <= keptBudget_) break;
+        auto it = textures_.find(*name);
+        unusedBytes -= it->second.texture->byteSize();
+        textures_.erase(it);
+    }
+}
+
+std::size_t TextureCache::bytes() const {
+    std::size_t n = 0;
+    for (const auto& [name, e] : textures_) n += e.texture->byteSize();
+    return n;
 }
 
 }  // namespace vel

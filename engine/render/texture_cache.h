@@ -1,11 +1,20 @@
 // Pictures by asset name, decoded once and shared. A file that is missing or damaged is
 // logged once and replaced by a visible placeholder that keeps the requested name.
+//
+// The cache is the one owner of decoded pictures. prefetch() decodes on worker threads ahead
+// of use; a request for a picture whose decode is under way waits for that decode rather than
+// doing it twice. Everything but the workers' decoding runs on the main thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/render/texture.h"
@@ -21,13 +30,54 @@ public:
     // The cached texture or null, without loading.
     RefPtr<Texture2D> getTextureForKey(std::string_view name) const;
 
+    // Queues decodes of the pictures that are neither cached nor under way; returns at once.
+    // Finished ones join the cache at the next request or collectPrefetched().
+    // The names are wanted: trimUnused() keeps them until forgetPrefetches().
+    void prefetch(std::span<const std::string> names);
+    // Nothing prefetched is wanted any more; decodes that have not started are dropped.
+    void forgetPrefetches();
+    // Takes in what the workers have finished (the Director calls it once a frame).
+    void collectPrefetched();
+    // Blocks until every queued decode has finished and joined the cache (tests, benchmarks).
+    void waitForPrefetches();
+    bool isPrefetching() const { return !pending_.empty(); }
+
     void removeAllTextures();
-    // Drops every texture that nothing but the cache holds.
+    // Drops every texture that nothing but the cache holds, except prefetched pictures still
+    // wanted: the next scene would only decode them again on its first frame.
     void removeUnusedTextures();
+    // Drops textures that nothing but the cache holds, biggest first and then least recently
+    // requested, until those left take at most keptBudget() bytes. Prefetched pictures not used yet stay: they
+    // were asked for.
+    void trimUnused();
+    // Bytes of unused pictures that trimUnused() keeps for a later scene. Sized for a 2 GB
+    // phone: enough for the small shared pictures (buttons, panels), not for old backdrops.
+    static constexpr std::size_t kDefaultKeptBudget = std::size_t(8) << 20;
+    void setKeptBudget(std::size_t bytes) { keptBudget_ = bytes; }
+    std::size_t keptBudget() const { return keptBudget_; }
+
     std::size_t size() const { return textures_.size(); }
+    // Pixel memory of every cached texture, neighbour-quad copies included.
+    std::size_t bytes() const;
+
+    // What the main thread spent on pictures, for tests and benchmarks.
+    struct Counters {
+        uint64_t decodedOnRequest = 0;  // decoded by the caller: nobody had asked for it before
+        uint64_t tookOverQueued = 0;    // prefetched, but no worker had started: the caller did it
+        uint64_t waitedForWorker = 0;   // the caller waited for a decode under way
+        uint64_t prefetched = 0;        // decodes done by the workers
+    };
+    const Counters& counters() const { return counters_; }
+
+    // Sees the name of every request (hit or miss); the scene picture book records with it.
+    void setRequestObserver(std::function<void(std::string_view)> observer) {
+        requestObserver_ = std::move(observer);
+    }
 
     // The magenta and black checker shown for a missing picture.
     static RefPtr<Texture2D> makePlaceholder(std::string_view name);
+
+    struct Job;
 
 private:
     // Lookups by string_view: frame animations change pictures by name, and a hit should not
@@ -36,9 +86,24 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    struct Entry {
+        RefPtr<Texture2D> texture;
+        uint64_t lastUse = 0;  // request tick; 0 for a prefetch nobody asked for yet
+    };
+    template <class V>
+    using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
     TextureCache() = default;
-    std::unordered_map<std::string, RefPtr<Texture2D>, NameHash, std::equal_to<>> textures_;
+    RefPtr<Texture2D> finish(const std::string& name, RefPtr<Texture2D> decoded, const std::string& why);
+    void adopt(Job& job);
+
+    NameMap<Entry> textures_;
+    NameMap<std::shared_ptr<Job>> pending_;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> wanted_;
+    Counters counters_;
+    uint64_t tick_ = 0;
+    std::size_t keptBudget_ = kDefaultKeptBudget;
+    std::function<void(std::string_view)> requestObserver_;
 };
 
 }  // namespace vel

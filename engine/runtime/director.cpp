@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/process.h"
 #include "engine/render/compositor.h"
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/scene_pictures.h"
 
 namespace vel {
 
@@ -24,6 +26,7 @@ Director* Director::getInstance() {
 }
 
 Director::Director() : compositor_(std::make_unique<Compositor>()) {
+    ScenePictures::getInstance();  // starts recording what scenes ask for
     NodeServices services;
     services.actions = &actionManager_;
     services.timers = &scheduler_;
@@ -52,6 +55,7 @@ void Director::setRenderAtWindowSize(bool windowSize) { renderAtWindowSize_ = wi
 // --- Scenes -----------------------------------------------------------------------------
 
 void Director::notify(Scene* scene, SceneChange change) {
+    ScenePictures::getInstance()->sceneEntered(*scene, change);
     if (sceneObserver_) sceneObserver_(scene, change);
 }
 
@@ -84,6 +88,7 @@ void Director::replaceScene(Scene* scene) {
     if (old.get() == scene) return;
     stack_.back() = scene;
     leave(old);
+    trimDue_ = true;
     dispatcher_.cancelAllTouches();
     scene->onEnter();
     notify(scene, SceneChange::Replace);
@@ -137,6 +142,7 @@ void Director::popScene() {
     RefPtr<Scene> top = stack_.back();
     stack_.pop_back();
     leave(top);
+    trimDue_ = true;
     dispatcher_.cancelAllTouches();
     Scene* back = stack_.back();
     if (!back->isRunning()) back->onEnter();
@@ -149,6 +155,7 @@ void Director::finishTransition() {
     if (!transition_) return;
     std::unique_ptr<Transition> t = std::move(transition_);
     leave(t->out);
+    trimDue_ = true;
 }
 
 void Director::advanceTransition(double dt) {
@@ -221,6 +228,9 @@ void Director::dispatchInput() {
 void Director::mainLoop() {
     if (ended_) return;
     leaving_.clear();
+    // Once the scene that left is gone, its pictures are free: the incoming scene holds its own
+    // (nothing shared decodes twice), and the cache keeps a budget of the rest.
+    if (std::exchange(trimDue_, false)) TextureCache::getInstance()->trimUnused();
     if (endRequested_) {
         purge();
         ended_ = true;
@@ -229,6 +239,8 @@ void Director::mainLoop() {
     }
     // Code running in this frame sees its number and the time at its end.
     ++frames_;
+    ScenePictures::getInstance()->frameStarted();
+    TextureCache::getInstance()->collectPrefetched();
     runPosted();
     if (view_) view_->pollEvents(input_);
     dispatchInput();
@@ -309,7 +321,7 @@ void Director::purge() {
 
 void Director::reset() {
     purge();
-    endRequested_ = ended_ = paused_ = false;
+    endRequested_ = ended_ = paused_ = trimDue_ = false;
     totalTime_ = 0.0;
     frames_ = 0;
     sceneObserver_ = nullptr;
@@ -317,6 +329,7 @@ void Director::reset() {
     drawList_.clear();
     renderAtWindowSize_ = false;
     compositor_->invalidate();
+    ScenePictures::getInstance()->restart();
 }
 
 }  // namespace vel

@@ -132,6 +132,7 @@ private:
     bool renderAtWindowSize_ = false;
     bool paused_ = false;
     bool endRequested_ = false;
+    bool trimDue_ = false;  // a scene was replaced: drop pictures nobody uses next frame
     bool ended_ = false;
     double animationInterval_ = 1.0 / 60.0;
     double totalTime_ = 0.0;

@@ -1,7 +1,5 @@
 #include "engine/testing/scene_dump.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,23 +85,6 @@ void hashTree(Node& node, int depth, Fnv& f) {
 }
 
 }  // namespace
-
-std::string typeName(const Node& node) {
-    const char* mangled = typeid(node).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto lt = name.find('<'); lt != std::string::npos) name.erase(lt);
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-    return name;
-}
-
-std::string sceneClassName(const Scene& scene) {
-    if (typeid(scene) == typeid(Scene) && !scene.getChildren().empty())
-        return typeName(*scene.getChildren().front());
-    return typeName(scene);
-}
 
 std::string dumpNodeLine(const Node& node) {
     // Built with append only: GCC 12 misreports string operator+ chains at -O3.

@@ -6,18 +6,12 @@
 #include <string>
 
 #include "engine/scene/node.h"
-
-namespace vel {
-class Scene;
-}
+#include "engine/scene/scene.h"
 
 namespace vel::testing {
 
-// Class name without namespace or template arguments.
-std::string typeName(const Node& node);
-// What a scene is called in logs: the class of its first child when the scene itself is a
-// plain Scene holding a layer of the game's class, else the scene's own class.
-std::string sceneClassName(const Scene& scene);
+using vel::sceneClassName;
+using vel::typeName;
 
 // The running scene's class and the virtual time on the first line, then one line per node,
 // depth first in draw order, two spaces of indent per level:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/actions/actions.h"
+#include "engine/runtime/scene_pictures.h"
 #include "engine/scene/sprite.h"
 #include "game/app/main_screen.h"
 #include "game/app/story.h"
@@ -31,6 +32,11 @@ constexpr uint8_t kBusy = 254;
 std::string previewPicture(int slot) {
     const StoryRow* row = levelSlotRow(slot);
     return row && row->preview ? row->preview : "";
+}
+
+// The activity on show is the likely next scene: its pictures decode while the player looks.
+void expectSlot(int slot) {
+    if (const StoryRow* row = levelSlotRow(slot)) vel::ScenePictures::getInstance()->expect(row->name);
 }
 
 // The press animation of this screen, from the node's current scale, then the follow-up.
@@ -68,6 +74,7 @@ bool LevelScreen::init() {
     homeButton_ = createSprite(this, "setting_Home.png", kHomeAt.here(), kHomeZ, 1, 1);
 
     selected_ = kFirstActivity;
+    expectSlot(selected_);
     scheduleOnce([this](float) { setTouchRegister(); }, kInputAfter, "setTouchRegister");
     return true;
 }
@@ -119,7 +126,10 @@ bool LevelScreen::tapPreview(vel::Vec2 p) {
     return true;
 }
 
-void LevelScreen::showSelectedPreview() { preview_->setTexture(previewPicture(selected_)); }
+void LevelScreen::showSelectedPreview() {
+    preview_->setTexture(previewPicture(selected_));
+    expectSlot(selected_);
+}
 
 void LevelScreen::onTouchesMoved(vel::Touch* touch, vel::Event*) {
     touchLocation_ = convertTouchToNodeSpace(touch);

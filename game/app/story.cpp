@@ -1,5 +1,7 @@
 #include "game/app/story.h"
 
+#include "game/activities/bouquet/bukey_play.h"
+#include "game/activities/bouquet/bukey_view.h"
 #include "game/activities/car/car_decoration.h"
 #include "game/activities/car/car_play.h"
 #include "game/activities/car/car_view.h"
@@ -11,28 +13,15 @@
 #include "game/activities/makeup/makeup_view.h"
 #include "game/activities/photoshoot/photoshoot.h"
 #include "game/activities/photoshoot/photoshoot_play.h"
+#include "game/activities/spa/spa_play.h"
 #include "game/activities/spa/spa_view.h"
 #include "game/activities/wedding/wedding_play.h"
 #include "game/activities/wedding/wedding_view.h"
 #include "game/app/level_screen.h"
 #include "game/app/loading_screen.h"
 #include "game/app/main_screen.h"
-#include "game/app/standin_activity.h"
 
 namespace game {
-
-// Activities whose own scene is not built yet: the frame with the activity's backdrop.
-#define GAME_STANDIN(Name, backdrop)                                                               \
-    class Name final : public StandinActivity {                                                    \
-    public:                                                                                        \
-        Name() : StandinActivity(#Name, backdrop) {}                                               \
-        static vel::RefPtr<vel::Scene> createScene() { return sceneHolding(vel::create<Name>()); } \
-    };
-
-GAME_STANDIN(BukeyView, "BVB_Bg.png")
-
-#undef GAME_STANDIN
-
 namespace {
 
 // The loading screen as the game first meets it, on the way to the title screen.
@@ -51,11 +40,11 @@ const StoryRow kStory[] = {
     {"MainScreen", &MainScreen::createScene},
     {"LevelScreen", &LevelScreen::createScene},
     {"hairSalon", &hairSalon::createScene, 1, "LS_level_1.png", "SpaView", hairSalonPlay()},
-    {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView"},
+    {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView", spaPlay()},
     {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
     {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay()},
     {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView", weddingPlay()},
-    {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot"},
+    {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot", bukeyPlay()},
     {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration", photoshootPlay()},
     {"CarDecoration", &CarDecoration::createScene, 8, "LS_level_8.png", "CarView", carDecorationPlay()},
     // The story ends with the show: its next button never comes up.

@@ -7,7 +7,6 @@
 //    name in its FrameParams::activity.
 // 2. Give it a row in story.cpp: name, &Class::createScene, level-screen slot and preview (0 and
 //    null when the level screen does not show it), the name its next button opens, its play path.
-//    Replacing a stand-in: delete its GAME_STANDIN line and include the scene's header; the row stays.
 // 3. Write its play path beside the scene (e.g. car_play.cpp): the taps and drags that play it
 //    through, with the shots the tour takes. The path starts once the scene takes input.
 // 4. Link the scene's library into game_app (game/app/CMakeLists.txt).

@@ -13,6 +13,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/platform/process.h"
 #include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/director.h"
 #include "engine/storage/settings.h"
@@ -124,6 +125,7 @@ bool Session::setUp(const Options& options, std::unique_ptr<Trace> trace, std::s
 }
 
 bool Session::launch(std::string& error) {
+    beforeStep();  // the launch builds the first scene outside any step
     // A fresh loop (no scenes, timers or pending end), which forgets its scene observer too.
     director().reset();
     director().setSceneObserver(
@@ -134,6 +136,7 @@ bool Session::launch(std::string& error) {
     }
     if (!options_.start.empty()) director().replaceScene(createSceneByName(options_.start).get());
     if (trace_) traceSettings();  // the launch writes its keys before the first frame
+    closeEntries();
     lastTick_ = uint64_t(Clock::now().time_since_epoch().count());
     return true;
 }
@@ -142,8 +145,9 @@ void Session::onSceneChange(vel::Scene* scene, int change) {
     if (!scene) return;
     std::string name = vel::testing::sceneClassName(*scene);
     visited_.insert(name);
-    if (!trace_) return;
     auto kind = vel::SceneChange(change);
+    if (kind != vel::SceneChange::Pop) entries_.push_back({name});
+    if (!trace_) return;
     const char* mark = kind == vel::SceneChange::Push  ? " pushed"
                        : kind == vel::SceneChange::Pop ? " resumed"
                                                        : "";
@@ -166,7 +170,25 @@ void Session::onEndRequest(int status) {
 
 double virtualSeconds() { return gVirtualSeconds.load(std::memory_order_relaxed); }
 
+void Session::beforeStep() {
+    const auto& c = vel::TextureCache::getInstance()->counters();
+    stepDecoded_ = c.decodedOnRequest;
+    stepWaited_ = c.waitedForWorker;
+    stepTookOver_ = c.tookOverQueued;
+}
+
+void Session::closeEntries() {
+    const auto& c = vel::TextureCache::getInstance()->counters();
+    for (auto it = entries_.rbegin(); it != entries_.rend() && it->open; ++it) {
+        it->decoded = c.decodedOnRequest - stepDecoded_;
+        it->waited = c.waitedForWorker - stepWaited_;
+        it->tookOver = c.tookOverQueued - stepTookOver_;
+        it->open = false;
+    }
+}
+
 void Session::afterStep() {
+    closeEntries();
     ++stepsDone_;
     publishTime(stepsDone_);
     host_->update(kStep);
@@ -215,6 +237,7 @@ void Session::housekeepAudio() {
 void Session::step() {
     if (ended_) return;
     if (headless()) {
+        beforeStep();
         director().mainLoop();
         afterStep();
         return;
@@ -269,6 +292,7 @@ void Session::pump(int maxSteps) {
     const int stepLimit = idle ? maxSteps : std::min(maxSteps, kMaxStepsPerPresent);
     int n = 0;
     while (accumulator_ >= kStep && n < stepLimit && !ended_) {
+        beforeStep();
         director().mainLoop();
         afterStep();
         accumulator_ -= kStep;

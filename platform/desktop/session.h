@@ -75,6 +75,15 @@ public:
     std::string sceneName() const;
     vel::Scene* scene() const;
     const std::set<std::string>& scenesVisited() const { return visited_; }
+    // What each scene's entry frame (the frame that built it) cost in pictures.
+    struct SceneEntry {
+        std::string scene;
+        uint64_t decoded = 0;   // decoded by the main thread: not asked for ahead
+        uint64_t tookOver = 0;  // asked for ahead, but no worker had started on it yet
+        uint64_t waited = 0;    // waited for a worker's decode
+        bool open = true;       // its frame is still running
+    };
+    const std::vector<SceneEntry>& sceneEntries() const { return entries_; }
     // Whether the game asked to end (exit popup, host back key) or the window was closed.
     bool ended() const { return ended_; }
     int endStatus() const { return endStatus_; }
@@ -90,7 +99,9 @@ private:
     bool launch(std::string& error);
     void step();                        // one engine step, pacing and presenting in a window
     void pump(int maxSteps = 1 << 30);  // window: events, due steps (at most maxSteps), one presented frame
+    void beforeStep();
     void afterStep();
+    void closeEntries();
     void traceSettings();
     std::optional<CoverLook> cover() const;
     void housekeepAudio();
@@ -111,6 +122,10 @@ private:
     std::vector<std::string> pendingSettings_;
     std::set<std::string> visited_;
     std::vector<std::pair<unsigned, uint64_t>> effectStarts_;
+    std::vector<SceneEntry> entries_;
+    uint64_t stepDecoded_ = 0;  // the cache's counters as the running step began
+    uint64_t stepWaited_ = 0;
+    uint64_t stepTookOver_ = 0;
 
     // Window pacing.
     std::vector<WindowEvent> windowEvents_;  // kept between frames so polling does not allocate

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/runtime/director.h"
+#include "platform/desktop/tour.h"
 #include "platform/desktop/trace.h"
 
 namespace desktop {
@@ -58,6 +60,39 @@ TEST(Session, TheMonkeysSafetyNetLaunchesTheGameAgain) {
     s->wait(11.0);
     EXPECT_EQ(s->sceneName(), "LevelScreen");
     EXPECT_EQ(s->scenesVisited().count("LevelScreen"), 1u);
+}
+
+// The second time through the game, a scene reached through a loading screen has all its
+// pictures asked for before the frame that builds it: the book learned each scene's build and
+// its successors on the first pass. On the virtual clock the workers may not have finished
+// yet (seconds of game pass in milliseconds), so taking over a queued decode or waiting for one
+// is reported, not failed; the entry benchmark times the real thing. Scenes entered directly
+// are reported too: they can show pictures that depend on choices made since (the bride's
+// makeup in a later activity), which no earlier visit could have seen.
+TEST(Session, ScenesReachedThroughALoadingScreenHaveTheirPicturesAskedForAhead) {
+    for (int pass = 0; pass < 2; ++pass) {
+        auto s = headlessSession("session-entries");
+        ASSERT_TRUE(s);
+        std::string shots = (fs::path(VEL_BINARY_DIR) / "test_tmp" / "session-entries-tour").string();
+        fs::create_directories(shots);
+        ASSERT_EQ(runTour(*s, shots), 0);
+        if (pass == 0) continue;
+        const auto& entries = s->sceneEntries();
+        ASSERT_GT(entries.size(), 10u);
+        int checked = 0;
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            const Session::SceneEntry& e = entries[i];
+            if (entries[i - 1].scene == "LoadingScreen") {
+                EXPECT_EQ(e.decoded, 0u) << e.scene << " decoded pictures in the frame that built it";
+                ++checked;
+            }
+            std::printf(
+                "entry %-16s after %-16s decoded %llu, took over %llu, waited for %llu\n", e.scene.c_str(),
+                entries[i - 1].scene.c_str(), static_cast<unsigned long long>(e.decoded),
+                static_cast<unsigned long long>(e.tookOver), static_cast<unsigned long long>(e.waited));
+        }
+        EXPECT_GE(checked, 5) << "the main screen and each return to the level screen";
+    }
 }
 
 }  // namespace

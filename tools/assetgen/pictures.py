@@ -440,8 +440,12 @@ def glow(cv, a, main, accent):
 def _face_shape(cv, cx, cy, rx, ry, skin):
     cv.ellipse(cx, cy, rx, ry, skin)
     cv.ellipse(cx, cy - ry * 0.25, rx * 0.92, ry * 0.8, skin)
-    cv.ellipse(cx - rx * 0.55, cy - ry * 0.3, rx * 0.22, ry * 0.12, with_alpha("#ff9aa8", 90))
-    cv.ellipse(cx + rx * 0.55, cy - ry * 0.3, rx * 0.22, ry * 0.12, with_alpha("#ff9aa8", 90))
+    # The blush is blended over the skin: drawn straight in, its alpha would punch see-through
+    # holes in the cheeks.
+    blush = cv.layer()
+    blush.ellipse(cx - rx * 0.55, cy - ry * 0.3, rx * 0.22, ry * 0.12, with_alpha("#ff9aa8", 90))
+    blush.ellipse(cx + rx * 0.55, cy - ry * 0.3, rx * 0.22, ry * 0.12, with_alpha("#ff9aa8", 90))
+    cv.blend(blush)
     cv.line([(cx, cy - ry * 0.05), (cx - rx * 0.06, cy - ry * 0.3), (cx + rx * 0.04, cy - ry * 0.33)],
             shade(skin, 0.8), max(1.5, rx * 0.02))
 

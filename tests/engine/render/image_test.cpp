@@ -263,6 +263,77 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsHeldTextures) {
     EXPECT_NE(cache->addImage("rgb.png").get(), held.get()) << "decoded anew";
 }
 
+// Decodes on the workers join the cache as if requested: the same picture for every request,
+// each file decoded once, and a bad file logged once with its placeholder.
+TEST_F(TextureCacheTest, PrefetchedPicturesAreDecodedOnceOffTheCaller) {
+    auto cache = TextureCache::getInstance();
+    write("broken.png", badFiles().front().bytes);
+    std::vector<std::string> names = {"rgba.png", "gray.jpg", "palette.png", "broken.png", "absent.png"};
+    TextureCache::Counters before = cache->counters();
+    cache->prefetch(names);
+    cache->prefetch(names);  // asked twice: still one decode each
+    cache->waitForPrefetches();
+    EXPECT_FALSE(cache->isPrefetching());
+    EXPECT_EQ(cache->counters().prefetched - before.prefetched, names.size());
+    for (const std::string& name : names) {
+        RefPtr<Texture2D> t = cache->addImage(name);
+        EXPECT_EQ(t->name(), name);
+        EXPECT_EQ(t->isPlaceholder(), name == "broken.png" || name == "absent.png") << name;
+        EXPECT_EQ(linesNaming(name), t->isPlaceholder() ? 1 : 0) << name;
+    }
+    EXPECT_EQ(cache->counters().decodedOnRequest, before.decodedOnRequest);
+    EXPECT_EQ(cache->addImage("rgba.png")->argb()[0], 0xFFFF0000u);
+
+    // A request that comes while the decode may still be queued or running takes that decode
+    // (or, not started yet, does it itself): either way the file is decoded once.
+    cache->removeAllTextures();
+    for (int round = 0; round < 20; ++round) {
+        TextureCache::Counters c0 = cache->counters();
+        cache->prefetch(names);
+        for (const std::string& name : names) cache->addImage(name);
+        cache->collectPrefetched();
+        const TextureCache::Counters& c1 = cache->counters();
+        EXPECT_EQ(c1.decodedOnRequest, c0.decodedOnRequest) << "every picture was asked for ahead";
+        EXPECT_EQ(c1.prefetched + c1.tookOverQueued - c0.prefetched - c0.tookOverQueued, names.size());
+        cache->removeAllTextures();
+    }
+    EXPECT_EQ(linesNaming("broken.png"), 1);
+}
+
+// After a scene change, pictures nobody holds go biggest first, then oldest, until the rest fit
+// the budget; held and wanted (prefetched) pictures stay whatever their size.
+TEST_F(TextureCacheTest, TrimKeepsHeldAndWantedPicturesAndTheSmallestNewestUnusedWithinTheBudget) {
+    auto cache = TextureCache::getInstance();
+    std::mt19937 rng(5);
+    for (auto [name, side] : {std::pair{"held.png", 64},
+                              {"wanted.png", 64},
+                              {"big.png", 64},
+                              {"mid_old.png", 16},
+                              {"mid_new.png", 16},
+                              {"small.png", 4}})
+        ASSERT_TRUE(saveTextureAsPng(*test::randomTexture(rng, side, side), (dir_ / name).string()));
+    RefPtr<Texture2D> held = cache->addImage("held.png");
+    for (const char* name : {"mid_old.png", "big.png", "small.png", "mid_new.png"}) cache->addImage(name);
+    std::vector<std::string> wanted = {"wanted.png"};
+    cache->prefetch(wanted);
+    cache->waitForPrefetches();
+    cache->setKeptBudget(cache->getTextureForKey("mid_new.png")->byteSize() +
+                         cache->getTextureForKey("small.png")->byteSize());
+    cache->trimUnused();
+    for (const char* name : {"held.png", "wanted.png", "mid_new.png", "small.png"})
+        EXPECT_TRUE(cache->getTextureForKey(name)) << name;
+    for (const char* name : {"big.png", "mid_old.png"}) EXPECT_FALSE(cache->getTextureForKey(name)) << name;
+
+    cache->removeUnusedTextures();
+    EXPECT_TRUE(cache->getTextureForKey("wanted.png")) << "still wanted";
+    cache->forgetPrefetches();
+    cache->setKeptBudget(0);
+    cache->trimUnused();
+    EXPECT_EQ(cache->size(), 1u);
+    EXPECT_EQ(cache->bytes(), held->byteSize());
+    cache->setKeptBudget(TextureCache::kDefaultKeptBudget);
+}
+
 TEST_F(TextureCacheTest, SavedPngReadsBack) {
     std::mt19937 rng(3);
     auto t = test::randomTexture(rng, 5, 4);

@@ -1,0 +1,72 @@
+// Which pictures each scene class asks for and which scene tends to follow which, learned as
+// the game runs, so that the next scene's pictures decode on worker threads while the scene
+// before it still plays (a loading screen's wait, an activity before its next button). No
+// scene lists anything: a scene's build is recorded on its first visit. Main thread only.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/scene.h"
+
+namespace vel {
+
+enum class SceneChange;
+
+class ScenePictures {
+public:
+    static ScenePictures* getInstance();
+
+    // --- Called by the Director ---------------------------------------------------------
+    // Pictures asked for from here on belong to the running scene's play, not to a build.
+    void frameStarted();
+    // The pictures asked for since the frame started were the entering scene's build. Learns
+    // the step from the previous scene and prefetches what the new one is likely to need next.
+    void sceneEntered(const Scene& scene, SceneChange change);
+
+    // A scene that can tell where the player is likely to go next says so (the level screen
+    // shows one activity at a time): that scene's build is prefetched instead of the guesses.
+    void expect(std::string_view sceneClass);
+
+    // The pictures the class's build asked for, in order, once each.
+    const std::vector<std::string>& buildOf(std::string_view sceneClass) const;
+    // Pictures it asked for later, while it ran (panels, animations), not part of the build.
+    const std::vector<std::string>& playOf(std::string_view sceneClass) const;
+    // Scene classes seen after this one, most frequent first.
+    std::vector<std::string> successorsOf(std::string_view previous, std::string_view current) const;
+
+    // A new run of the loop (the Director was reset): no scene is running, the book stays.
+    void restart();
+    // Forgets everything learned (tests).
+    void reset();
+
+private:
+    struct Pictures {
+        std::vector<std::string> build;
+        std::vector<std::string> play;
+    };
+    using Counts = std::map<std::string, int, std::less<>>;
+
+    ScenePictures();
+    void record(std::string_view name) { frame_.emplace_back(name); }
+    void learnStep(const std::string& to);
+    // Decodes what the running scene asks for later and the build of the likely next scene.
+    void prefetchNext();
+    static void addNew(std::vector<std::string>& into, std::vector<std::string>& names,
+                       const std::vector<std::string>* except = nullptr);
+
+    std::map<std::string, Pictures, std::less<>> book_;
+    // (previous, current) -> next scene counts; current alone as a fallback.
+    std::map<std::pair<std::string, std::string>, Counts> steps_;
+    std::map<std::string, Counts, std::less<>> firstOrder_;
+    std::vector<std::string> frame_;  // names asked for since the frame started
+    std::string previous_;
+    std::string current_;
+    std::string hint_;
+    bool hintedThisFrame_ = false;
+};
+
+}  // namespace vel
