@@ -99,6 +99,17 @@ bool EglPbuffer::recreate(int width, int height) {
     return open(width, height, nullptr);
 }
 
+bool EglPbuffer::resize(int width, int height) {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    eglDestroySurface(display_, surface_);
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    surface_ = eglCreatePbufferSurface(display_, config_, surfaceAttributes);
+    if (surface_ == EGL_NO_SURFACE || !makeCurrent()) return false;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
 bool EglPbuffer::makeCurrent() { return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE; }
 
 std::vector<uint32_t> EglPbuffer::readPixels() const {

@@ -18,6 +18,8 @@ public:
     // A new context and surface of this size; the old context and every object in it are gone
     // (what a device does when the surface is created again).
     bool recreate(int width, int height);
+    // A new surface of this size for the same context (the window was resized or turned).
+    bool resize(int width, int height);
     bool makeCurrent();
     int width() const { return width_; }
     int height() const { return height_; }
