@@ -60,6 +60,14 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// Files in the writable folder are named by full path, and a relative one would be read as an
+// asset name: the folder is kept absolute.
+std::string absolutePath(std::string path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
 constexpr std::string_view kTempMark = ".tmp-";
 
 // The writer's pid of "<name>.tmp-<pid>-<n>", or 0 when the name is not one of our temporaries.
@@ -105,7 +113,7 @@ FileUtils::FileUtils() : state_(new State) {
 #ifdef VEL_DEFAULT_ASSET_DIR
     state_->searchPaths.push_back(withSlash(VEL_DEFAULT_ASSET_DIR));
 #endif
-    state_->writablePath = defaultWritablePath();
+    state_->writablePath = withSlash(absolutePath(defaultWritablePath()));
 }
 
 FileUtils* FileUtils::getInstance() {
@@ -231,7 +239,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(std::string path) {
-    path = withSlash(std::move(path));
+    path = withSlash(absolutePath(std::move(path)));
     std::lock_guard lock(state_->mutex);
     if (path == state_->writablePath) return;
     state_->writablePath = std::move(path);

@@ -42,7 +42,7 @@ public:
     std::optional<std::string> getStringFromFile(std::string_view name, size_t maxBytes = kMaxDataFileBytes,
                                                  std::string* why = nullptr) const;
 
-    // The per-user folder for saved files, always ending in '/', created on demand.
+    // The per-user folder for saved files, always absolute and ending in '/', created on demand.
     std::string getWritablePath() const;
     // The writable folder used when none is set ($XDG_DATA_HOME or ~/.local/share), not created.
     static std::string defaultWritablePath();

@@ -51,6 +51,7 @@ Label::Label(RefPtr<Font> font, float fontSize) : font_(std::move(font)), fontSi
 void Label::markLayoutDirty() {
     layoutDirty_ = true;
     masksDirty_ = true;
+    shrinkAtMost_ = 0.f;
 }
 
 void Label::setString(std::string_view text) {
@@ -58,8 +59,13 @@ void Label::setString(std::string_view text) {
     DecodedText decoded = decodeUtf8(text_);
     // Typing the first bytes of a character changes nothing that is drawn.
     if (decoded.codepoints == shown_ && !layoutDirty_) return;
+    // Text that only grew cannot fit at a larger size than before: the shrink starts there.
+    const bool grew = !layoutDirty_ && decoded.codepoints.size() >= shown_.size() &&
+                      std::equal(shown_.begin(), shown_.end(), decoded.codepoints.begin());
+    const float atMost = grew ? layout_.fontSize : 0.f;
     shown_ = std::move(decoded.codepoints);
     markLayoutDirty();
+    shrinkAtMost_ = atMost;
     updateLayout();
 }
 
@@ -154,6 +160,7 @@ void Label::updateLayout() {
         r.hAlign = hAlign_;
         r.vAlign = vAlign_;
         r.shrinkToFit = overflow_ == Overflow::SHRINK;
+        r.shrinkAtMost = shrinkAtMost_;
         layout_ = layoutText(*font_, r);
     }
     setContentSize(layout_.frame);

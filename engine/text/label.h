@@ -105,6 +105,8 @@ private:
 
     TextLayout layout_;
     bool layoutDirty_ = true;
+    // The size the text had before it last grew; the shrink search starts there.
+    float shrinkAtMost_ = 0.f;
     bool masksDirty_ = true;
     std::vector<Layer> layers_;
 };

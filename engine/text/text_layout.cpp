@@ -113,8 +113,9 @@ bool fits(const FontMetrics& font, const Breaks& b, float size, Size box) {
 
 // Largest size that fits, found by bisection; text that fits nowhere gets the smallest size.
 float shrinkSize(const FontMetrics& font, const LayoutRequest& r) {
-    if (fits(font, breakLines(font, r.text, r.fontSize, r.box.width), r.fontSize, r.box)) return r.fontSize;
-    float lo = std::min(kMinShrinkFontSize, r.fontSize), hi = r.fontSize;
+    float hi = r.shrinkAtMost > 0.f && r.shrinkAtMost < r.fontSize ? r.shrinkAtMost : r.fontSize;
+    if (fits(font, breakLines(font, r.text, hi, r.box.width), hi, r.box)) return hi;
+    float lo = std::min(kMinShrinkFontSize, hi);
     for (int iter = 0; iter < 14 && hi - lo > 0.01f; ++iter) {
         float mid = 0.5f * (lo + hi);
         if (fits(font, breakLines(font, r.text, mid, r.box.width), mid, r.box))

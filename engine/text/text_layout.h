@@ -30,6 +30,10 @@ struct LayoutRequest {
     TextVAlignment vAlign = TextVAlignment::TOP;
     // Scales the font down until the text fits the box without breaking a word.
     bool shrinkToFit = false;
+    // A size the shrunk text is known not to exceed (the text only grew since it was laid out
+    // at that size); the search starts there, so typing keeps one size while the text fits.
+    // 0: no such size.
+    float shrinkAtMost = 0.f;
 };
 
 struct PlacedGlyph {

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/runtime/director.h"
+#include "game/app/story.h"
 #include "platform/desktop/navigation.h"
+#include "platform/desktop/play_driver.h"
 #include "platform/desktop/session.h"
 
 namespace desktop {
@@ -17,17 +21,23 @@ namespace {
 constexpr const char* kQuitButton = "Exit_Popup_Yes.png";
 
 // Chances out of 100 for each kind of event.
-constexpr int kTapSprite = 60;  // the centre of a picture on screen: where a player aims
-constexpr int kTapAnywhere = 15;
-constexpr int kDrag = 18;  // the rest: back
+constexpr int kHelp = 8;        // the rest of the running scene's own way through it
+constexpr int kTapSprite = 55;  // the centre of a picture on screen: where a player aims
+constexpr int kTapAnywhere = 14;
+constexpr int kDrag = 17;  // the rest: back
+
+// How long a helping step may take to bring its scene up (a video plays in between).
+constexpr double kHelpTimeout = 12.0;
 
 class Monkey {
 public:
-    Monkey(Session& s, uint32_t seed) : s_(s), rng_(seed) {}
+    Monkey(Session& s, uint32_t seed) : s_(s), driver_(s), rng_(seed) {}
 
     void event() {
         int roll = pick(0, 99);
-        if (roll < kTapSprite)
+        if (roll < kHelp)
+            help();
+        else if ((roll -= kHelp) < kTapSprite)
             tapSprite();
         else if (roll < kTapSprite + kTapAnywhere)
             tapPoint(randomPoint());
@@ -85,16 +95,58 @@ private:
         s_.frames(1);
     }
 
+    // Random taps rarely get through a scene's done check, so now and then the monkey plays the
+    // rest of the running scene's own way through it (the tour's play path), from where the
+    // last help on this scene left off, for as long as the scene lasts. The level screen opens
+    // a random slot; the title screen plays the launch path.
+    void help() {
+        vel::Scene* scene = s_.scene();
+        if (!scene) return;
+        if (scene != helped_) {
+            helped_ = scene;
+            cursor_ = 0;
+        }
+        std::string name = s_.sceneName(), why;
+        if (name == "LevelScreen") {
+            game::pickLevelSlot(driver_, pick(1, game::levelSlotCount()), why);
+            return;
+        }
+        const game::StoryRow* row = game::storyRow(name);
+        game::PlayPath path = name == "MainScreen" ? game::launchPath() : row ? row->play : game::PlayPath{};
+        for (; cursor_ < path.size() && s_.scene() == scene && !s_.ended(); ++cursor_) {
+            const game::PlayStep& step = path[cursor_];
+            if (step.act == game::PlayStep::Do::Back && name != "MainScreen") continue;
+            // A step whose picture a random tap already used up is skipped, as a player would.
+            if (!game::doStep(driver_, step, why)) continue;
+            if (step.scene) driver_.waitForScene(step.scene, kHelpTimeout);
+            s_.wait(step.settle);
+        }
+        if (cursor_ >= path.size()) cursor_ = 0;  // played through: start over next time
+    }
+
     Session& s_;
+    SessionDriver driver_;
     std::mt19937 rng_;
+    vel::Scene* helped_ = nullptr;  // the scene the cursor belongs to
+    size_t cursor_ = 0;
 };
+
+// Every scene class the monkey should see: the story's and the pushed video screen.
+std::vector<std::string> sceneClasses() {
+    std::vector<std::string> out;
+    for (const game::StoryRow& row : game::story()) out.emplace_back(row.name);
+    out.emplace_back("LoadingVideo");
+    return out;
+}
 
 }  // namespace
 
 int runMonkey(Session& s, int64_t events, uint32_t seed) {
     s.setRelaunchOnEnd(true);  // should the game end anyway (the host's back key), start it again
     Monkey monkey(s, seed);
+    std::map<std::string, int64_t> spent;  // events begun on each scene
     for (int64_t i = 0; i < events && !s.ended(); ++i) {
+        ++spent[s.sceneName()];
         monkey.event();
         if ((i + 1) % 100 == 0 || i + 1 == events) {
             std::printf("monkey: %lld/%lld events, t=%.1f, on %s\n", static_cast<long long>(i + 1),
@@ -104,6 +156,13 @@ int runMonkey(Session& s, int64_t events, uint32_t seed) {
     }
     std::printf("monkey: scenes visited (%zu):", s.scenesVisited().size());
     for (const std::string& name : s.scenesVisited()) std::printf(" %s", name.c_str());
+    std::printf("\nmonkey: events per scene:");
+    for (const auto& [name, n] : spent) std::printf(" %s=%lld", name.c_str(), static_cast<long long>(n));
+    std::vector<std::string> missed;
+    for (const std::string& name : sceneClasses())
+        if (!s.scenesVisited().contains(name)) missed.push_back(name);
+    std::printf("\nmonkey: scenes not visited (%zu):", missed.size());
+    for (const std::string& name : missed) std::printf(" %s", name.c_str());
     std::printf("\n");
     if (s.endRequests() > 0)
         std::printf("monkey: the game asked to end %d time(s); started it again\n", s.endRequests());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/render/image.h"
 #include "platform/desktop/log_watch.h"
@@ -388,6 +389,37 @@ TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
     EXPECT_GT(picture->height(), 4 * 250);
 }
 
+// Same seed, same moves: the same trace and byte for byte the same pictures. The writable folder
+// is given relative to the working folder, as a player would type it.
+TEST_F(Program, TheTourTwiceGivesTheSameTraceAndTheSamePictures) {
+    const std::string writable = fs::relative(root / "w").string();
+    std::vector<std::string> first;
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(root / "w");
+        fs::remove_all(root / "tour");
+        ProgramRun r = runProgram({"--headless", "--assets", VEL_TEST_ASSETS, "--writable", writable,
+                                   "--seed", "7", "--tour", path("tour"), "--trace", path("trace.txt")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(problems(r).empty()) << r.err;
+        std::vector<std::string> files{readFile(path("trace.txt"))};
+        std::vector<fs::path> pictures;
+        for (const auto& e : fs::directory_iterator(root / "tour")) pictures.push_back(e.path());
+        std::sort(pictures.begin(), pictures.end());
+        for (const fs::path& p : pictures)
+            files.push_back(p.filename().string() + "\n" + readFile(p.string()));
+        if (run == 0) {
+            first = files;
+            EXPECT_GT(first.size(), 16u);
+            continue;
+        }
+        ASSERT_EQ(files.size(), first.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_TRUE(files[i] == first[i])
+                << (i == 0 ? "the trace" : files[i].substr(0, files[i].find('\n')))
+                << " differs between two runs";
+    }
+}
+
 TEST_F(Program, TourFailsWhenThePackLacksAPicture) {
     // The pack without one picture the level screen needs.
     fs::create_directories(root / "pack");
@@ -411,6 +443,14 @@ TEST_F(Program, MonkeyRoamsWithoutLeavingThroughTheExitPopup) {
     auto visited = run.out.find("monkey: scenes visited (");
     ASSERT_NE(visited, std::string::npos) << run.out;
     EXPECT_GE(std::atoi(run.out.c_str() + visited + 24), 3) << run.out;
+    // The report: events spent on each scene, adding up to the run, and what was never reached.
+    auto perScene = run.out.find("monkey: events per scene:");
+    ASSERT_NE(perScene, std::string::npos) << run.out;
+    std::istringstream report(run.out.substr(perScene + 25, run.out.find('\n', perScene) - perScene - 25));
+    int total = 0;
+    for (std::string entry; report >> entry;) total += std::atoi(entry.c_str() + entry.find('=') + 1);
+    EXPECT_EQ(total, 400) << run.out;
+    EXPECT_NE(run.out.find("monkey: scenes not visited ("), std::string::npos) << run.out;
     // Same seed, same run: the trace (virtual time) is identical.
     std::string first = readFile(path("trace.txt"));
     fs::remove_all(root / "w");

@@ -232,5 +232,46 @@ TEST(Window, AStillSceneCostsNextToNothingInFrontAndInTheBackground) {
     }
 }
 
+// A script counted in frames plays the same in the window as headless: twice in the window, the
+// same trace, dump and picture byte for byte; and the picture and dump as headless.
+TEST(Window, TheSameScriptGivesTheSameTraceDumpAndPictureAsHeadless) {
+    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_same";
+    fs::remove_all(root);
+    fs::create_directories(root / "fb");
+    Xvfb x(root / "fb");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    std::string shot = (root / "shot.png").string(), dump = (root / "dump.txt").string();
+    std::ofstream(root / "s.txt")
+        << "frames 30\ntap 706 250\nframes 50\ndrag 200 500 600 500 0.3\nframes 20\nshot " << shot
+        << "\ndump " << dump << "\nframes 5\n";
+    auto play = [&](bool headless) {
+        fs::remove_all(root / "w");
+        std::vector<std::string> args = {"--window",   "384x512",
+                                         "--start",    "LevelScreen",
+                                         "--assets",   VEL_TEST_ASSETS,
+                                         "--seed",     "3",
+                                         "--writable", (root / "w").string(),
+                                         "--script",   (root / "s.txt").string(),
+                                         "--trace",    (root / "trace.txt").string()};
+        if (headless) args.push_back("--headless");
+        std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        int pid =
+            startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+        EXPECT_EQ(waitProgram(pid, 60), 0) << readFile((root / "err.txt").string());
+        return std::vector<std::string>{readFile((root / "trace.txt").string()), readFile(dump),
+                                        readFile(shot)};
+    };
+    std::vector<std::string> window = play(false), again = play(false), headless = play(true);
+    ASSERT_FALSE(window[2].empty());
+    // The drag lifts on the preview: the spa is coming up.
+    EXPECT_TRUE(window[1].starts_with("scene=SpaView ")) << window[1];
+    EXPECT_EQ(again[0], window[0]) << "the trace";
+    EXPECT_EQ(again[1], window[1]) << "the dump";
+    EXPECT_TRUE(again[2] == window[2]) << "the picture differs between two runs in the window";
+    EXPECT_EQ(headless[1], window[1]) << "the dump, headless";
+    EXPECT_TRUE(headless[2] == window[2]) << "the picture differs between the window and headless";
+}
+
 }  // namespace
 }  // namespace desktop::testing

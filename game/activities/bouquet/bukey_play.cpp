@@ -1,5 +1,6 @@
 #include "game/activities/bouquet/bukey_play.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/activities/bouquet/bukey_view.h"
@@ -32,16 +33,16 @@ bool waitFor(PlayDriver& d, Done done) {
 }
 
 // Once the bouquet comes down, a real drag takes the panel from its place to where the scene
-// says the bouquet lands, and holds it there.
+// says the bouquet lands, and holds it there. The scene is looked up afresh after every wait:
+// a scene that has gone meanwhile is never touched.
 bool catchIt(PlayDriver& d) {
-    BukeyView* v = bouquetScene(d);
-    if (!v) return false;
-    vel::Sprite* thrown = v->thrownBouquet();
     bool coming = waitFor(d, [&] {
-        return v->isCatchable() && !hasCover(v) && thrown->getLocalZOrder() > 0 &&
-               thrown->getPositionY() < 800;
+        BukeyView* v = bouquetScene(d);
+        return v && v->isCatchable() && !hasCover(v) && v->thrownBouquet()->getLocalZOrder() > 0 &&
+               v->thrownBouquet()->getPositionY() < 800;
     });
-    if (!coming) return false;
+    BukeyView* v = bouquetScene(d);
+    if (!coming || !v) return false;
     vel::Vec2 from = v->convertToWorldSpace(v->namePanel()->getPosition());
     vel::Vec2 to = v->convertToWorldSpace(v->landing() + vel::Vec2(0, kFingerLift));
     std::vector<vel::Vec2> points{from, to};
@@ -50,7 +51,8 @@ bool catchIt(PlayDriver& d) {
     for (int i = 0; i < 40; ++i) points.push_back(to + vel::Vec2(0, i % 2 ? 4.0f : 0.0f));
     float hold = 4.0f * 40;
     d.drag(points, 0.25 * double(travel + hold) / double(std::max(travel, 1.0f)) + 1.0);
-    return v->caughtBouquet()->getOpacity() == 255;
+    v = bouquetScene(d);
+    return v && v->caughtBouquet()->getOpacity() == 255;
 }
 
 bool pickBouquet(PlayDriver& d) {
@@ -61,14 +63,18 @@ bool pickBouquet(PlayDriver& d) {
 
 // Nobody touches the panel: five turns go by and the replay arrow comes up.
 bool letAllMiss(PlayDriver& d) {
-    BukeyView* v = bouquetScene(d);
-    return v && waitFor(d, [&] { return v->girlCount() == 5 && v->nextButton()->getScale() > 0.5f; });
+    return waitFor(d, [&] {
+        BukeyView* v = bouquetScene(d);
+        return v && v->girlCount() == 5 && v->nextButton()->getScale() > 0.5f;
+    });
 }
 
 // The thrown bouquet is on screen for a fraction of a second: the shot waits for it.
 bool waitForThrow(PlayDriver& d) {
-    BukeyView* v = bouquetScene(d);
-    return v && waitFor(d, [&] { return !v->handBouquet()->isVisible(); });
+    return waitFor(d, [&] {
+        BukeyView* v = bouquetScene(d);
+        return v && !v->handBouquet()->isVisible();
+    });
 }
 
 // A replay builds a new scene of the same class: wait for it, not for the class.

@@ -113,6 +113,9 @@ TEST_F(FileUtilsTest, WritablePathEndsInSlashIsCreatedAndBumpsGeneration) {
     std::string w = fu()->getWritablePath();
     EXPECT_EQ(w, (root_ / "fresh" / "dir").string() + "/");
     EXPECT_TRUE(fs::is_directory(w));
+    // Kept absolute: full paths built on it must not read as asset names.
+    fu()->setWritablePath(fs::relative(root_ / "rel").string());
+    EXPECT_EQ(fu()->getWritablePath(), (root_ / "rel").string() + "/");
 }
 
 TEST_F(FileUtilsTest, WriteReplacesWholeFileAndLeavesNoTemporaries) {

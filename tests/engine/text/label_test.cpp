@@ -131,6 +131,34 @@ TEST_F(LabelText, ShrinkMakesALongPassageFitItsBox) {
     EXPECT_TRUE(over.y0 < 0.f || over.y1 > box.height);  // without shrinking it runs out of the box
 }
 
+TEST_F(LabelText, TypedTextKeepsItsSizeWhileItFitsAndAShorterOneGrowsBack) {
+    std::string passage;
+    while (passage.size() < 400) passage += "Love is patient, and love is kind. ";
+    const Size box{670.f, 330.f};
+    RefPtr<Label> typed = ttf("", 50.f, box);
+    typed->setOverflow(Label::Overflow::SHRINK);
+    float last = 50.f;
+    std::string shown;
+    for (char byte : passage) {
+        shown += byte;
+        typed->setString(shown);
+        float now = typed->getRenderFontSize();
+        ASSERT_LE(now, last) << shown.size();
+        last = now;
+    }
+    RefPtr<Label> fresh = ttf(passage, 50.f, box);
+    fresh->setOverflow(Label::Overflow::SHRINK);
+    EXPECT_NEAR(typed->getRenderFontSize(), fresh->getRenderFontSize(), 0.02f);
+    EXPECT_LE(typed->getLayout().textSize.height, box.height);
+    // The next passage starts empty and short: back to the full size.
+    typed->setString("");
+    typed->setString("Amen.");
+    EXPECT_FLOAT_EQ(typed->getRenderFontSize(), 50.f);
+    typed->setString(passage);
+    typed->setString(passage.substr(0, 40));
+    EXPECT_FLOAT_EQ(typed->getRenderFontSize(), 50.f);
+}
+
 TEST_F(LabelText, WithoutABoxTheLabelIsAsBigAsItsText) {
     RefPtr<Label> one = ttf("Ava");
     RefPtr<Label> two = ttf("Ava\nAva");

@@ -121,6 +121,30 @@ TEST(Layout, ShrinkMakesALongPassageFitWithoutSplittingWords) {
     EXPECT_GT(bigger.textSize.height, box.height);
 }
 
+TEST(Layout, ShrinkStartsAtAKnownUpperSize) {
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i % 10) + " ";
+    std::u32string text = u32(words);
+    const Size box{670.f, 330.f};
+    const float fresh = lay(text, 50.f, box, true).fontSize;
+    auto from = [&](float atMost) {
+        LayoutRequest r;
+        r.text = text;
+        r.fontSize = 50.f;
+        r.box = box;
+        r.shrinkToFit = true;
+        r.shrinkAtMost = atMost;
+        return layoutText(FixedFont{}, r).fontSize;
+    };
+    // A size that fits is kept as it is; one too big is searched down from; none above the
+    // font size counts.
+    EXPECT_FLOAT_EQ(from(fresh * 0.9f), fresh * 0.9f);
+    EXPECT_NEAR(from(fresh * 1.5f), fresh, 0.02f);
+    EXPECT_LE(from(fresh * 1.5f), fresh * 1.001f);
+    EXPECT_FLOAT_EQ(from(80.f), fresh);
+    EXPECT_FLOAT_EQ(from(0.f), fresh);
+}
+
 TEST(Layout, ShrinkLeavesFittingTextAlone) {
     std::u32string text = U"Amen.";
     EXPECT_FLOAT_EQ(lay(text, 50.f, {670.f, 330.f}, true).fontSize, 50.f);

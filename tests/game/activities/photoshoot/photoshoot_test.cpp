@@ -302,9 +302,14 @@ TEST_F(PhotoshootTest, CameraViewDropsOnlyPicturesNothingShows) {
     vel::Texture2D* groom = p->groom()->getTexture();
     tapAndSettle(kCameraViewAt);
     EXPECT_EQ(cache->getTextureForKey("LS_level_1.png"), nullptr);
-    // The groom on show keeps the one decoded copy: asking again decodes nothing new.
-    EXPECT_EQ(cache->getTextureForKey("PSV_Boy.png").get(), groom);
+    // The pictures on show keep their one decoded copy: asking for them again decodes nothing,
+    // and the wheel's first frame comes back from the cache after frames 2 and 3.
+    uint64_t decoded = cache->counters().decodedOnRequest;
     EXPECT_EQ(cache->addImage("PSV_Boy.png").get(), groom);
+    vel::Texture2D* firstFrame = p->wheel()->getTexture();
+    turnWheel(3, true, 150);
+    EXPECT_EQ(p->wheel()->getTexture(), firstFrame);
+    EXPECT_EQ(cache->counters().decodedOnRequest - decoded, 2u);
 }
 
 }  // namespace
