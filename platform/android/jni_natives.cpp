@@ -1,7 +1,5 @@
 // The native methods of AppActivity and GameRenderer (the host's GL surface renderer) and the
-// library's load hook, which runs the game's start hook. Symbol names follow the JNI rule for
-// the package the build sets (VEL_JNI_ACTIVITY is "Java_<package>_AppActivity", VEL_JNI_RENDERER
-// "Java_<package>_GameRenderer").
+// library's load hook, which runs the game's start hook. Names: jni_names.h.
 #include <jni.h>
 
 #include <memory>
@@ -12,21 +10,11 @@
 #include "game/bridge/host.h"
 #include "game/bridge/host_events.h"
 #include "platform/android/jni_host.h"
+#include "platform/android/jni_names.h"
 #include "platform/android/surface_loop.h"
 #ifdef VEL_ANDROID_LOG
 #include "platform/android/android_log.h"
 #endif
-
-#if !defined(VEL_JNI_ACTIVITY) || !defined(VEL_JNI_RENDERER)
-#error "VEL_JNI_ACTIVITY and VEL_JNI_RENDERER must come from the build"
-#endif
-
-#define VEL_JNI_CAT2(a, b) a##b
-#define VEL_JNI_CAT(a, b) VEL_JNI_CAT2(a, b)
-#define VEL_ACTIVITY_NATIVE(name) \
-    extern "C" JNIEXPORT void JNICALL VEL_JNI_CAT(VEL_JNI_ACTIVITY, VEL_JNI_CAT(_, name))
-#define VEL_RENDERER_NATIVE(ret, name) \
-    extern "C" JNIEXPORT ret JNICALL VEL_JNI_CAT(VEL_JNI_RENDERER, VEL_JNI_CAT(_, name))
 
 using vel::android::SurfaceLoop;
 
