@@ -36,12 +36,28 @@ function(vel_add_subdirectories root)
   endforeach()
 endfunction()
 
+# vel_module_includes(TARGET): the target sees its own folder as "<path from the source root>/x.h"
+# and, through its links, the folders of the modules it links; nothing else of the source tree.
+# Each module gets a folder in the build tree holding one link to its source folder.
+function(vel_module_includes target)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(stage ${CMAKE_BINARY_DIR}/module-include/${target})
+  get_filename_component(parent ${stage}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${stage}/${rel})
+    file(REMOVE_RECURSE ${stage}/${rel})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${stage}/${rel} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${stage})
+endfunction()
+
 # vel_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# A static library whose headers are included as "engine/<module>/x.h" from the source root.
+# A static library whose headers are included as "engine/<module>/x.h"; it sees only its own
+# headers and those of the modules it links (vel_module_includes).
 function(vel_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  vel_module_includes(${name})
   target_compile_options(${name} PRIVATE ${VEL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   set_property(GLOBAL APPEND PROPERTY VEL_LIBRARIES ${name})

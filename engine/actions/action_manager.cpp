@@ -23,6 +23,35 @@ struct ActionManager::Element {
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
 
+ActionManager::Element* ActionManager::track(Node* target, bool paused) {
+    std::unique_ptr<Element> fresh;
+    if (spareElements_.empty()) {
+        fresh = std::make_unique<Element>();
+    } else {
+        fresh = std::move(spareElements_.back());
+        spareElements_.pop_back();
+    }
+    Element* e = fresh.get();
+    e->target = target;
+    e->paused = paused;
+    e->dead = false;
+    elements_.push_back(std::move(fresh));
+    if (spareEntries_.empty()) {
+        index_[target] = e;
+    } else {
+        Index::node_type entry = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+        entry.key() = target;
+        entry.mapped() = e;
+        index_.insert(std::move(entry));
+    }
+    return e;
+}
+
+void ActionManager::untrack(const Node* target) {
+    if (Index::node_type entry = index_.extract(target)) spareEntries_.push_back(std::move(entry));
+}
+
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = index_.find(target);
     return it == index_.end() ? nullptr : it->second;
@@ -33,13 +62,7 @@ Action* ActionManager::addAction(Action* action, Node* target, bool paused) {
     RefPtr<Action> run = action;
     if (action->getTarget()) run = action->clone();  // busy on a node: run a copy
     Element* e = find(target);
-    if (!e) {
-        elements_.push_back(std::make_unique<Element>());
-        e = elements_.back().get();
-        e->target = target;
-        e->paused = paused;
-        index_[target] = e;
-    }
+    if (!e) e = track(target, paused);
     (updating_ ? e->added : e->actions).push_back(run);
     run->startWithTarget(target);
     return run.get();
@@ -48,21 +71,26 @@ Action* ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
-    // Take the lists first: stop() may run code that adds actions to this target again.
-    std::vector<RefPtr<Action>> actions, added;
-    actions.swap(e->actions);
-    added.swap(e->added);
-    if (updating_) {
-        // The update loop may be inside this element: keep the slots' count stable.
-        e->actions.resize(actions.size());
-    }
-    for (auto& a : actions)
-        if (a && a->getTarget()) a->stop();
-    for (auto& a : added)
+    // Take the actions out first: stop() may run code that adds actions to this target again,
+    // or removes them again. Each nesting level has its own list, kept with its room.
+    const std::size_t depth = removeDepth_++;
+    if (removing_.size() <= depth) removing_.resize(depth + 1);
+    for (auto& a : e->actions)
+        if (a) removing_[depth].push_back(std::move(a));
+    // The update loop may be inside this element: then the emptied slots stay, so their count
+    // does not change under it.
+    if (!updating_) e->actions.clear();
+    for (auto& a : e->added) removing_[depth].push_back(std::move(a));
+    e->added.clear();
+    for (std::size_t i = 0; i < removing_[depth].size(); ++i) {
+        Action* a = removing_[depth][i].get();
         if (a->getTarget()) a->stop();
+    }
+    removing_[depth].clear();
+    --removeDepth_;
     if (e->count() == 0) {
         e->dead = true;
-        index_.erase(target);
+        untrack(target);
         if (!updating_) compact();
     }
 }
@@ -88,7 +116,7 @@ void ActionManager::removeAction(Action* action) {
         std::erase_if(e->actions, [](const auto& a) { return !a; });
         if (e->count() == 0) {
             e->dead = true;
-            index_.erase(target);
+            untrack(target);
             compact();
         }
     }
@@ -161,10 +189,18 @@ void ActionManager::compact() {
         e->added.clear();
         if (e->actions.empty()) {
             e->dead = true;
-            index_.erase(e->target);
+            untrack(e->target);
         }
     }
-    std::erase_if(elements_, [](const auto& e) { return e->dead; });
+    for (auto& e : elements_) {
+        if (!e->dead) continue;
+        // Emptied, not freed: the lists keep their room for the next node.
+        e->actions.clear();
+        e->added.clear();
+        e->target = nullptr;
+        spareElements_.push_back(std::move(e));
+    }
+    std::erase_if(elements_, [](const auto& e) { return !e; });
 }
 
 }  // namespace vel

@@ -32,11 +32,21 @@ public:
 
 private:
     struct Element;
+    using Index = std::unordered_map<const Node*, Element*>;
     Element* find(const Node* target) const;
+    Element* track(Node* target, bool paused);
+    void untrack(const Node* target);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;
-    std::unordered_map<const Node*, Element*> index_;
+    Index index_;
+    // Elements and index entries of nodes whose actions ended, kept for the next node that
+    // starts one: a node that runs a short action again and again allocates nothing.
+    std::vector<std::unique_ptr<Element>> spareElements_;
+    std::vector<Index::node_type> spareEntries_;
+    // Actions being stopped by removeAllActionsFromTarget, one list per nesting level.
+    std::vector<std::vector<RefPtr<Action>>> removing_;
+    std::size_t removeDepth_ = 0;
     bool updating_ = false;
 };
 

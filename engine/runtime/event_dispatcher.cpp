@@ -111,13 +111,20 @@ void EventDispatcher::dispatchTouchMoved(Scene* scene, int id, Vec2 design, Vec2
     active->touch.moveTo(design, pixels);
     // Copies: a handler may end touches or remove listeners.
     Touch touch = active->touch;
-    std::vector<RefPtr<TouchListener>> claimants = active->claimants;
-    for (auto& l : claimants) {
+    // Indexed, not held by reference: a nested dispatch may grow the outer list.
+    const std::size_t depth = moveDepth_++;
+    if (moveScratch_.size() <= depth) moveScratch_.resize(depth + 1);
+    moveScratch_[depth].assign(active->claimants.begin(), active->claimants.end());
+    for (std::size_t i = 0; i < moveScratch_[depth].size(); ++i) {
+        RefPtr<TouchListener> l = moveScratch_[depth][i];
         if (!hears(*l, scene) || !l->onTouchMoved) continue;
         EventTouch ev(EventTouch::Phase::Moved);
         l->onTouchMoved(&touch, &ev);
         if (ev.isStopped()) break;
     }
+    // The copies let go of their listeners; the room stays.
+    moveScratch_[depth].clear();
+    --moveDepth_;
 }
 
 void EventDispatcher::dispatchTouchEnded(Scene* scene, int id, Vec2 design, Vec2 pixels) {

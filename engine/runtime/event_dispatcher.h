@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/runtime/event.h"
 #include "engine/runtime/event_listener.h"
+#include "engine/scene/event.h"
 
 namespace vel {
 
@@ -50,6 +50,10 @@ private:
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::vector<ActiveTouch> touches_;
+    // Copies of the claimants a move is handed to, one per nesting level of dispatch, kept so
+    // that a stream of moves allocates nothing.
+    std::vector<std::vector<RefPtr<TouchListener>>> moveScratch_;
+    std::size_t moveDepth_ = 0;
 };
 
 }  // namespace vel

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/core/ref.h"
-#include "engine/runtime/event.h"
+#include "engine/scene/event.h"
 
 namespace vel {
 

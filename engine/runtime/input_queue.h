@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/runtime/event.h"
+#include "engine/scene/event.h"
 
 namespace vel {
 

@@ -28,35 +28,35 @@ ScenePictures::ScenePictures() {
     TextureCache::getInstance()->setRequestObserver([this](std::string_view name) { record(name); });
 }
 
-void ScenePictures::addNew(std::vector<std::string>& into, std::vector<std::string>& names,
-                           const std::vector<std::string>* except) {
-    for (std::string& n : names) {
+void ScenePictures::takeFrame(std::vector<std::string>& into, const std::vector<std::string>* except) {
+    for (std::size_t i = 0; i < frameCount_; ++i) {
+        std::string& n = frame_[i];
         if (std::find(into.begin(), into.end(), n) != into.end()) continue;
         if (except && std::find(except->begin(), except->end(), n) != except->end()) continue;
         into.push_back(std::move(n));
     }
-    names.clear();
+    frameCount_ = 0;
 }
 
 void ScenePictures::frameStarted() {
     hintedThisFrame_ = false;
-    if (frame_.empty()) return;
+    if (frameCount_ == 0) return;
     if (!current_.empty()) {
         Pictures& p = book_[current_];
-        addNew(p.play, frame_, &p.build);
+        takeFrame(p.play, &p.build);
     }
-    frame_.clear();
+    frameCount_ = 0;
 }
 
 void ScenePictures::sceneEntered(const Scene& scene, SceneChange change) {
     std::string name = sceneClassName(scene);
     if (!hintedThisFrame_) hint_.clear();  // a hint belongs to the scene that gave it
     if (change == SceneChange::Pop) {
-        if (!current_.empty()) addNew(book_[current_].play, frame_);
-        frame_.clear();
+        if (!current_.empty()) takeFrame(book_[current_].play);
+        frameCount_ = 0;
         previous_ = std::exchange(current_, name);
     } else {
-        addNew(book_[name].build, frame_);
+        takeFrame(book_[name].build);
         learnStep(name);
         previous_ = std::exchange(current_, name);
     }
@@ -116,7 +116,7 @@ const std::vector<std::string>& ScenePictures::playOf(std::string_view sceneClas
 }
 
 void ScenePictures::restart() {
-    frame_.clear();
+    frameCount_ = 0;
     previous_.clear();
     current_.clear();
     hint_.clear();

@@ -51,18 +51,26 @@ private:
     using Counts = std::map<std::string, int, std::less<>>;
 
     ScenePictures();
-    void record(std::string_view name) { frame_.emplace_back(name); }
+    // Kept strings are overwritten in place, so a steady stream of requests allocates nothing.
+    void record(std::string_view name) {
+        if (frameCount_ < frame_.size())
+            frame_[frameCount_].assign(name);
+        else
+            frame_.emplace_back(name);
+        ++frameCount_;
+    }
     void learnStep(const std::string& to);
     // Decodes what the running scene asks for later and the build of the likely next scene.
     void prefetchNext();
-    static void addNew(std::vector<std::string>& into, std::vector<std::string>& names,
-                       const std::vector<std::string>* except = nullptr);
+    // Moves this frame's names that `into` (and `except`) lack into it; the frame starts over.
+    void takeFrame(std::vector<std::string>& into, const std::vector<std::string>* except = nullptr);
 
     std::map<std::string, Pictures, std::less<>> book_;
     // (previous, current) -> next scene counts; current alone as a fallback.
     std::map<std::pair<std::string, std::string>, Counts> steps_;
     std::map<std::string, Counts, std::less<>> firstOrder_;
-    std::vector<std::string> frame_;  // names asked for since the frame started
+    std::vector<std::string> frame_;  // names asked for since the frame started: the first frameCount_
+    std::size_t frameCount_ = 0;
     std::string previous_;
     std::string current_;
     std::string hint_;

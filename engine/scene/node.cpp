@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/log.h"
-#include "engine/runtime/event.h"
+#include "engine/scene/event.h"
 #include "engine/scene/scene.h"
 
 namespace vel {

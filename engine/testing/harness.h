@@ -16,8 +16,8 @@
 
 #include "engine/core/math.h"
 #include "engine/runtime/director.h"
-#include "engine/runtime/event.h"
 #include "engine/runtime/view.h"
+#include "engine/scene/event.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/finders.h"
 

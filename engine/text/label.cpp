@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/text/text_raster.h"
 #include "engine/text/utf8.h"
@@ -14,8 +15,16 @@ constexpr float kMaxFontSize = 2048.f;
 
 float saneSize(float s) { return std::isfinite(s) ? std::clamp(s, 0.f, kMaxFontSize) : 0.f; }
 
-RefPtr<Texture2D> toTexture(const AlphaMask& m) {
-    RefPtr<Texture2D> t = makeRef<Texture2D>(m.area.width, m.area.height, Texture2D::Format::A8);
+// `reuse`, when it is an A8 texture of the mask's size that nothing else holds any more,
+// takes the pixels in place: typing redraws the masks at every byte.
+RefPtr<Texture2D> toTexture(const AlphaMask& m, RefPtr<Texture2D> reuse = nullptr) {
+    RefPtr<Texture2D> t;
+    if (reuse && reuse->getReferenceCount() == 1 && reuse->format() == Texture2D::Format::A8 &&
+        reuse->width() == m.area.width && reuse->height() == m.area.height) {
+        t = std::move(reuse);
+    } else {
+        t = makeRef<Texture2D>(m.area.width, m.area.height, Texture2D::Format::A8);
+    }
     std::memcpy(t->alpha(), m.pixels.data(), m.pixels.size());
     t->markChanged();
     return t;
@@ -174,8 +183,16 @@ const TextLayout& Label::getLayout() {
 void Label::rasterize() {
     updateLayout();
     masksDirty_ = false;
+    std::vector<Layer> previous = std::move(layers_);
     layers_.clear();
     if (!font_ || layout_.glyphs.empty() || layout_.fontSize <= 0.f) return;
+    // The last masks' textures, by role, for toTexture to refill.
+    auto last = [&previous](Layer::Role role) -> RefPtr<Texture2D> {
+        for (Layer& l : previous) {
+            if (l.role == role) return std::exchange(l.mask, nullptr);
+        }
+        return nullptr;
+    };
 
     const float glowStroke = glow_ ? std::max(2.f, layout_.fontSize * 0.08f) : 0.f;
     const int glowBlur = int(std::lround(glowStroke));
@@ -185,9 +202,10 @@ void Label::rasterize() {
     // The mask's lower-left corner in node space: the frame's top is at the content height.
     const Vec2 at{float(area.x), layout_.frame.height - float(area.y + area.height)};
 
-    AlphaMask fill = paintGlyphs(*font_, layout_, 0.f, area);
-    AlphaMask outline;
-    if (outlineWidth_ > 0) outline = paintGlyphs(*font_, layout_, float(outlineWidth_), area);
+    AlphaMask& fill = fillScratch_;
+    AlphaMask& outline = outlineScratch_;
+    paintGlyphs(*font_, layout_, 0.f, area, fill);
+    if (outlineWidth_ > 0) paintGlyphs(*font_, layout_, float(outlineWidth_), area, outline);
     if (shadow_) {
         AlphaMask shadow = outlineWidth_ > 0 ? outline : fill;
         blurMask(shadow, shadowBlur_);
@@ -199,8 +217,9 @@ void Label::rasterize() {
         blurMask(glow, glowBlur);
         layers_.push_back({Layer::Role::Glow, toTexture(glow), at});
     }
-    if (outlineWidth_ > 0) layers_.push_back({Layer::Role::Outline, toTexture(outline), at});
-    layers_.push_back({Layer::Role::Fill, toTexture(fill), at});
+    if (outlineWidth_ > 0)
+        layers_.push_back({Layer::Role::Outline, toTexture(outline, last(Layer::Role::Outline)), at});
+    layers_.push_back({Layer::Role::Fill, toTexture(fill, last(Layer::Role::Fill)), at});
 }
 
 const std::vector<Label::Layer>& Label::getLayers() {

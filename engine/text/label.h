@@ -12,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "engine/text/font.h"
 #include "engine/text/text_layout.h"
+#include "engine/text/text_raster.h"
 
 namespace vel {
 
@@ -109,6 +110,9 @@ private:
     float shrinkAtMost_ = 0.f;
     bool masksDirty_ = true;
     std::vector<Layer> layers_;
+    // Mask buffers kept between redraws.
+    AlphaMask fillScratch_;
+    AlphaMask outlineScratch_;
 };
 
 }  // namespace vel

@@ -83,9 +83,14 @@ MaskArea inkArea(Font& font, const TextLayout& layout, float outline, int pad) {
 
 AlphaMask paintGlyphs(Font& font, const TextLayout& layout, float outline, MaskArea area) {
     AlphaMask mask;
-    if (area.empty()) return mask;
-    mask.area = area;
-    mask.pixels.assign(std::size_t(area.width) * area.height, 0);
+    paintGlyphs(font, layout, outline, area, mask);
+    return mask;
+}
+
+void paintGlyphs(Font& font, const TextLayout& layout, float outline, MaskArea area, AlphaMask& mask) {
+    mask.area = area.empty() ? MaskArea{} : area;
+    mask.pixels.assign(area.empty() ? 0 : std::size_t(area.width) * area.height, 0);
+    if (area.empty()) return;
     for (const PlacedGlyph& g : layout.glyphs) {
         if (!penIsSane(g)) continue;
         const GlyphBitmap* bm = font.glyph(g.cp, layout.fontSize, outline);
@@ -101,7 +106,6 @@ AlphaMask paintGlyphs(Font& font, const TextLayout& layout, float outline, MaskA
             for (int x = sx0; x < sx1; ++x) dst[x] = std::max(dst[x], src[x]);
         }
     }
-    return mask;
 }
 
 void blurMask(AlphaMask& mask, int radius) {

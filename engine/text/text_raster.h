@@ -31,6 +31,8 @@ MaskArea inkArea(Font& font, const TextLayout& layout, float outline, int pad);
 
 // Paints every glyph (outline > 0: the grown outline shape) into a mask covering area.
 AlphaMask paintGlyphs(Font& font, const TextLayout& layout, float outline, MaskArea area);
+// The same into a mask kept by the caller, whose buffer is reused from one call to the next.
+void paintGlyphs(Font& font, const TextLayout& layout, float outline, MaskArea area, AlphaMask& into);
 
 // Soft edge of roughly the given radius (three box passes, approximately Gaussian).
 void blurMask(AlphaMask& mask, int radius);

@@ -8,10 +8,10 @@
 #include "engine/runtime/director.h"
 #include "engine/runtime/view.h"
 #include "engine/storage/settings.h"
-#include "game/app/globals.h"
 #include "game/app/loading_screen.h"
 #include "game/app/story.h"
 #include "game/app/volume.h"
+#include "game/globals/globals.h"
 
 namespace game {
 namespace {
@@ -82,6 +82,7 @@ bool GameApp::launch() {
     // No frame statistics or projection to choose here: the compositor draws 2D only.
     director->setAnimationInterval(1.0 / 60.0);
 
+    resetForLaunch();
     applyScreenRule(*director->getView());
 
     vel::logLine(isIphone5 ? "device is iphone or phone" : "device is ipad or tab");

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/math.h"
-#include "engine/runtime/event.h"
+#include "engine/scene/event.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 

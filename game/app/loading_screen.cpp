@@ -6,10 +6,10 @@
 #include "engine/scene/sprite.h"
 #include "engine/storage/settings.h"
 #include "engine/text/label.h"
-#include "game/app/globals.h"
 #include "game/app/level_screen.h"
 #include "game/app/main_screen.h"
 #include "game/bridge/bridge_class.h"
+#include "game/globals/globals.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 

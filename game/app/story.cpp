@@ -33,6 +33,10 @@ vel::RefPtr<vel::Scene> loadingToLevelScreen() {
     return LoadingScreen::createScene(LoadingLayer::kToLevelScreen, true);
 }
 
+vel::RefPtr<vel::Scene> rewardedVideo() {
+    return LoadingVideo::createScene(LoadingLayer::kBackToActivity, true);
+}
+
 // LoadingVideo is not here: it only ever stands over an activity, and popping back from a
 // scene of its own would end the program.
 const StoryRow kStory[] = {
@@ -114,7 +118,8 @@ bool pickLevelSlot(PlayDriver& d, int slot, std::string& why) {
 }
 
 void installStoryRoutes() {
-    setSceneRoutes({.toLevelScreen = &loadingToLevelScreen, .nextAfter = &nextAfter});
+    setSceneRoutes(
+        {.toLevelScreen = &loadingToLevelScreen, .nextAfter = &nextAfter, .videoScreen = &rewardedVideo});
 }
 
 }  // namespace game

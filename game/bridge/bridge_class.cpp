@@ -4,9 +4,9 @@
 
 #include "engine/platform/file_utils.h"
 #include "engine/storage/settings.h"
-#include "game/app/globals.h"
 #include "game/bridge/host.h"
 #include "game/bridge/status_keys.h"
+#include "game/globals/globals.h"
 
 namespace game {
 namespace {

@@ -3,8 +3,8 @@
 #include <type_traits>
 
 #include "engine/storage/settings.h"
-#include "game/app/globals.h"
 #include "game/bridge/status_keys.h"
+#include "game/globals/globals.h"
 
 namespace game {
 namespace {

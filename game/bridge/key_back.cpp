@@ -1,6 +1,6 @@
 #include "engine/runtime/director.h"
-#include "game/app/globals.h"
 #include "game/bridge/host_events.h"
+#include "game/globals/globals.h"
 
 namespace game {
 

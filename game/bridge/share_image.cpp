@@ -1,9 +1,9 @@
 #include "engine/core/log.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/render_texture.h"
-#include "game/app/globals.h"
 #include "game/bridge/bridge_class.h"
 #include "game/bridge/host.h"
+#include "game/globals/globals.h"
 
 namespace game {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/core/math.h"
-#include "engine/runtime/event.h"
+#include "engine/scene/event.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"

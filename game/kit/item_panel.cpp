@@ -7,19 +7,13 @@
 #include "engine/actions/actions.h"
 #include "engine/runtime/director.h"
 #include "engine/storage/settings.h"
-#include "game/app/loading_screen.h"
 #include "game/bridge/bridge_class.h"
 #include "game/kit/scene_helpers.h"
+#include "game/kit/scene_routes.h"
 #include "game/kit/screen.h"
 
 namespace game {
 namespace {
-
-const LockTable kLockTables[] = {
-    {PanelOwner::MakeupView, "MV_PanelTool_%d.png", 10, "videoMakeup_%d", 5, {150, 150, 150}, 1.0f},
-    {PanelOwner::DressupView, "DV_MainThumb_%d.png", 6, "videoDressup_%d", 3, {150, 150, 150}, 1.0f},
-    {PanelOwner::CarDecoration, "CD_PanelTool_%d.png", 3, "videoCarDecor_%d", 1, {100, 100, 100}, 2.0f},
-};
 
 constexpr const char* kPanelPicture = "BottomPanel.png";
 constexpr const char* kArrowPicture = "PanelNext.png";
@@ -42,14 +36,7 @@ vel::RefPtr<vel::Action> growIn() {
 
 }  // namespace
 
-const LockTable& lockTable(PanelOwner owner) {
-    for (const LockTable& t : kLockTables) {
-        if (t.owner == owner) return t;
-    }
-    return kLockTables[0];
-}
-
-ItemPanel::ItemPanel(PanelLayout layout) : layout_(std::move(layout)), locks_(lockTable(layout_.owner)) {}
+ItemPanel::ItemPanel(PanelLayout layout) : layout_(std::move(layout)), locks_(layout_.locks) {}
 
 void ItemPanel::createPanel(vel::Node* layer, vel::Sprite* backdrop) {
     panel_ = createSprite(layer, kPanelPicture, kPanelAt.here(), 0, 1, 1);
@@ -142,8 +129,7 @@ ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
             continue;
         }
         if (!isLocked(i)) return {Tap::Kind::Item, i};
-        vel::Director::getInstance()->pushScene(
-            LoadingVideo::createScene(LoadingLayer::kBackToActivity, true).get());
+        vel::Director::getInstance()->pushScene(videoScreenRoute());
         // The activity is paused under the video scene, so this runs once it is back on top;
         // until then the busy backdrop also keeps the panel from taking taps.
         backdrop_->runAction(vel::Sequence::create({

@@ -12,12 +12,9 @@
 
 namespace game {
 
-// The three scenes that have a panel.
-enum class PanelOwner { MakeupView, DressupView, CarDecoration };
-
-// Which items of a panel are locked behind a video, and how a locked one looks.
+// Which items of a panel are locked behind a video, and how a locked one looks. Each scene
+// with a panel keeps its table beside it and passes it in through the layout.
 struct LockTable {
-    PanelOwner owner;
     // Item pictures, formed with 1 .. itemCount.
     const char* itemFormat;
     int itemCount;
@@ -27,7 +24,6 @@ struct LockTable {
     vel::Color3B lockedLook;
     float badgeScale;
 };
-const LockTable& lockTable(PanelOwner owner);
 
 inline constexpr vel::Color3B kUnlockedLook{255, 255, 255};
 
@@ -39,7 +35,7 @@ enum class Paging {
 };
 
 struct PanelLayout {
-    PanelOwner owner;
+    LockTable locks;
     // One position per item, in the items' parent's coordinates.
     std::vector<vel::Vec2> itemPositions;
     vel::Vec2 itemAnchor{0.5f, 0.5f};

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/runtime/event.h"
 #include "engine/runtime/event_listener.h"
+#include "engine/scene/event.h"
 #include "engine/scene/layer.h"
 
 namespace game {

@@ -33,6 +33,9 @@ public:
     virtual bool shot(std::string_view name) = 0;
     // The running scene, to look up its nodes; null before the first.
     virtual vel::Scene* runningScene() const = 0;
+    // On the level screen: pages to the activity of that class and taps its preview. False
+    // when the level screen does not show it.
+    virtual bool openFromLevelScreen(std::string_view sceneClass) = 0;
 };
 
 struct PlayStep {

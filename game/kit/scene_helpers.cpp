@@ -8,7 +8,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/sprite.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 #include "game/kit/screen.h"
 
 namespace game {

@@ -19,6 +19,11 @@ vel::RefPtr<vel::Scene> levelScreenRoute() {
     return to ? to() : nullptr;
 }
 
+vel::RefPtr<vel::Scene> videoScreenRoute() {
+    SceneFactory to = routes().videoScreen;
+    return to ? to() : nullptr;
+}
+
 vel::RefPtr<vel::Scene> nextSceneRoute(std::string_view activity) {
     SceneFactory (*nextAfter)(std::string_view) = routes().nextAfter;
     SceneFactory to = nextAfter ? nextAfter(activity) : nullptr;

@@ -17,6 +17,8 @@ struct SceneRoutes {
     SceneFactory toLevelScreen = nullptr;
     // The scene the next button of the activity of that class opens; null for none.
     SceneFactory (*nextAfter)(std::string_view activity) = nullptr;
+    // Pushed over an activity for a rewarded video; it pops back by itself.
+    SceneFactory videoScreen = nullptr;
 };
 
 void setSceneRoutes(const SceneRoutes& routes);
@@ -25,5 +27,6 @@ const SceneRoutes& sceneRoutes();
 // Builds the scene a route names; null when the route is not set or leads nowhere.
 vel::RefPtr<vel::Scene> levelScreenRoute();
 vel::RefPtr<vel::Scene> nextSceneRoute(std::string_view activity);
+vel::RefPtr<vel::Scene> videoScreenRoute();
 
 }  // namespace game

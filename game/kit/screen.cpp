@@ -2,7 +2,7 @@
 
 #include "engine/runtime/director.h"
 #include "engine/scene/node.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 
 namespace game {
 

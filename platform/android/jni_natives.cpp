@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/app/game_app.h"
-#include "game/app/globals.h"
 #include "game/bridge/host.h"
 #include "game/bridge/host_events.h"
+#include "game/globals/globals.h"
 #include "platform/android/jni_host.h"
 #include "platform/android/jni_names.h"
 #include "platform/android/surface_loop.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/app/story.h"
 #include "platform/desktop/navigation.h"
 #include "platform/desktop/session.h"
 
@@ -61,5 +62,11 @@ bool SessionDriver::waitForScene(std::string_view sceneClass, double timeoutSeco
 }
 
 vel::Scene* SessionDriver::runningScene() const { return s_.scene(); }
+
+bool SessionDriver::openFromLevelScreen(std::string_view sceneClass) {
+    const game::StoryRow* row = game::storyRow(sceneClass);
+    std::string why;
+    return row && row->levelSlot > 0 && game::pickLevelSlot(*this, row->levelSlot, why);
+}
 
 }  // namespace desktop

@@ -25,6 +25,7 @@ public:
     bool waitForScene(std::string_view sceneClass, double timeoutSeconds) override;
     bool shot(std::string_view name) override { return !onShot_ || onShot_(name); }
     vel::Scene* runningScene() const override;
+    bool openFromLevelScreen(std::string_view sceneClass) override;
 
 private:
     Session& s_;

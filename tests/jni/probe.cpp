@@ -13,9 +13,9 @@
 #include "engine/runtime/director.h"
 #include "engine/storage/settings.h"
 #include "game/app/game_app.h"
-#include "game/app/globals.h"
 #include "game/bridge/bridge_class.h"
 #include "game/bridge/host.h"
+#include "game/globals/globals.h"
 
 #define VEL_PROBE_CAT2(a, b) a##b
 #define VEL_PROBE_CAT(a, b) VEL_PROBE_CAT2(a, b)

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/activities/bouquet/bukey_view.h"
-#include "game/app/story.h"
 #include "game/kit/transition_cover.h"
 
 namespace game {
@@ -55,11 +54,7 @@ bool catchIt(PlayDriver& d) {
     return v && v->caughtBouquet()->getOpacity() == 255;
 }
 
-bool pickBouquet(PlayDriver& d) {
-    const StoryRow* row = storyRow("BukeyView");
-    std::string why;
-    return row && pickLevelSlot(d, row->levelSlot, why);
-}
+bool pickBouquet(PlayDriver& d) { return d.openFromLevelScreen("BukeyView"); }
 
 // Nobody touches the panel: five turns go by and the replay arrow comes up.
 bool letAllMiss(PlayDriver& d) {

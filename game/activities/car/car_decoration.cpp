@@ -23,10 +23,20 @@ const vel::Vec2 kTrailEnds[kDecorationKinds][5] = {
     {{384, 859}, {275, 847}, {83, 770}, {498, 847}, {688, 770}},
 };
 
+// Tool 1 is free; the other two each unlock with a rewarded video.
+constexpr LockTable kToolLocks{
+    .itemFormat = "CD_PanelTool_%d.png",
+    .itemCount = kDecorationKinds,
+    .keyFormat = "videoCarDecor_%d",
+    .firstLocked = 1,
+    .lockedLook = {100, 100, 100},
+    .badgeScale = 2.0f,
+};
+
 PanelLayout toolPanel() {
     vel::Vec2 at = kToolAt.here();
     return {
-        .owner = PanelOwner::CarDecoration,
+        .locks = kToolLocks,
         .itemPositions = {at, at, at},
         .itemAnchor = {0.5f, 0.0f},
         .perPage = 1,

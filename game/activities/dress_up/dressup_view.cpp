@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/actions/actions.h"
+#include "game/activities/dress_up/dress_up_locks.h"
 #include "game/kit/item_use.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
@@ -53,7 +54,7 @@ PanelLayout thumbnailPanel() {
     std::vector<vel::Vec2> at;
     for (const Thumbnail& t : kThumbnails) at.push_back({kPanelX, panelCentreY() + t.dy});
     return {
-        .owner = PanelOwner::DressupView,
+        .locks = kDressupLocks,
         .itemPositions = std::move(at),
         .perPage = 3,
         .paging = Paging::Bounded,

@@ -4,7 +4,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/core/random.h"
 #include "engine/scene/sprite_batch_node.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 

@@ -86,10 +86,14 @@ public:
     vel::Vec2 touchPoint() const { return touchPoint_; }
     const std::vector<Grab>& combGrabFront() const { return combGrabFront_; }
     const std::vector<Grab>& combGrabBack() const { return combGrabBack_; }
-    // Benchmarks and tests drive the frame update without a finger.
+    // Benchmarks and tests drive the frame update without a finger: the state a touch that
+    // began at `at` with that kind leaves (the comb takes its strands).
     void applyForTest(ToolKind kind, vel::Vec2 at) {
         applying_ = kind;
         touchPoint_ = at;
+        combGrabFront_.clear();
+        combGrabBack_.clear();
+        if (kind == ToolKind::Comb) grabForComb();
     }
 
     AttachmentPool bubblesFront{AttachmentKind::Bubble};

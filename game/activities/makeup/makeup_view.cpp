@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/activities/makeup/makeup_locks.h"
 #include "game/activities/makeup/makeup_tools.h"
 #include "game/kit/item_use.h"
 
@@ -20,7 +21,7 @@ PanelLayout toolPanel() {
     std::vector<vel::Vec2> at;
     for (const MakeupTool& t : kMakeupToolTable) at.push_back(t.at);
     return {
-        .owner = PanelOwner::MakeupView,
+        .locks = kMakeupLocks,
         .itemPositions = std::move(at),
         .perPage = 2,
         .paging = Paging::Bounded,

@@ -5,7 +5,7 @@
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/random.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 

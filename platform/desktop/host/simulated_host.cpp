@@ -6,9 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
-#include "game/app/globals.h"
 #include "game/bridge/bridge_class.h"
 #include "game/bridge/host_events.h"
+#include "game/globals/globals.h"
 
 namespace desktop {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace vel {
@@ -212,6 +214,25 @@ TEST_F(LabelText, MasksAreRedrawnOnlyWhenTextOrStyleChange) {
     EXPECT_EQ(layer(*l, Label::Layer::Role::Fill).mask.get(), first);
     l->setString("Mantha");
     EXPECT_NE(layer(*l, Label::Layer::Role::Fill).mask.get(), first);
+}
+
+TEST_F(LabelText, ARedrawInPlaceShowsTheNewTextExactly) {
+    // Digits of one width between the same ends: the same ink box, so the masks refill in place.
+    RefPtr<Label> l = ttf("8008", 50.f);
+    l->enableOutline({255, 255, 255, 255}, 2);
+    const Texture2D* before = layer(*l, Label::Layer::Role::Fill).mask.get();
+    l->setString("8808");
+    // Otherwise this would not test the refill.
+    ASSERT_EQ(layer(*l, Label::Layer::Role::Fill).mask.get(), before);
+    RefPtr<Label> fresh = ttf("8808", 50.f);
+    fresh->enableOutline({255, 255, 255, 255}, 2);
+    for (Label::Layer::Role role : {Label::Layer::Role::Fill, Label::Layer::Role::Outline}) {
+        const Texture2D& now = *layer(*l, role).mask;
+        const Texture2D& want = *layer(*fresh, role).mask;
+        ASSERT_EQ(now.width(), want.width());
+        ASSERT_EQ(now.height(), want.height());
+        EXPECT_TRUE(std::equal(now.alpha(), now.alpha() + now.width() * now.height(), want.alpha()));
+    }
 }
 
 TEST_F(LabelText, SystemFontLabelWithHardShadow) {

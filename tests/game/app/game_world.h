@@ -11,18 +11,17 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/scene_dump.h"
-#include "game/app/globals.h"
 #include "game/app/story.h"
 #include "game/bridge/bridge_class.h"
 #include "game/bridge/host.h"
 #include "game/bridge/recording_host.h"
+#include "game/globals/globals.h"
 
 namespace apptest {
 
 inline void resetGlobals() {
-    game::Music = 1;
-    game::SFX = 0;
-    game::isIphone5 = false;
+    game::resetForLaunch();
+    // The host's flag outlives a launch; each test starts from a fresh process's value.
     game::isAmazonApp = false;
 }
 

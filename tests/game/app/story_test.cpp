@@ -84,6 +84,7 @@ struct RecordingDriver : game::PlayDriver {
         return true;
     }
     vel::Scene* runningScene() const override { return nullptr; }
+    bool openFromLevelScreen(std::string_view) override { return false; }
 };
 
 TEST(PlayPath, StepsActThenWaitForTheirSceneSettleAndShoot) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bridge_fixture.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 
 using game::BridgeClass;
 

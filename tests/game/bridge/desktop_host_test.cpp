@@ -5,8 +5,8 @@
 
 #include "bridge_fixture.h"
 #include "engine/core/log.h"
-#include "game/app/globals.h"
 #include "game/bridge/bridge_class.h"
+#include "game/globals/globals.h"
 #include "platform/desktop/host/simulated_host.h"
 
 using desktop::Cover;

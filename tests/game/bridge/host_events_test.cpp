@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bridge_fixture.h"
-#include "game/app/globals.h"
 #include "game/bridge/bridge_class.h"
+#include "game/globals/globals.h"
 
 TEST_F(BridgeTest, AppTypeOnlyOneMarksTheStoreVariant) {
     const struct {

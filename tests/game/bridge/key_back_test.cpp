@@ -5,8 +5,8 @@
 
 #include "engine/platform/process.h"
 #include "engine/runtime/director.h"
-#include "game/app/globals.h"
 #include "game/bridge/host_events.h"
+#include "game/globals/globals.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/storage/settings.h"
+#include "game/activities/makeup/makeup_locks.h"
 #include "game/app/game_app.h"
 #include "game/app/loading_screen.h"
 #include "game/bridge/host_events.h"
@@ -21,7 +22,6 @@ using desktop::VideoOutcome;
 using game::ItemPanel;
 using game::Paging;
 using game::PanelLayout;
-using game::PanelOwner;
 
 // An activity that is nothing but a panel; records the items it is asked to apply.
 class PanelProbe : public game::ActivityFrame {
@@ -44,9 +44,17 @@ protected:
     }
 };
 
+// The car's tools: the first free, two behind a video.
+constexpr game::LockTable kCarTools{.itemFormat = "CD_PanelTool_%d.png",
+                                    .itemCount = 3,
+                                    .keyFormat = "videoCarDecor_%d",
+                                    .firstLocked = 1,
+                                    .lockedLook = {100, 100, 100},
+                                    .badgeScale = 2.0f};
+
 // The car's three tools, all on show at once and apart, so each can be tapped.
 PanelLayout threeTools() {
-    return {.owner = PanelOwner::CarDecoration,
+    return {.locks = kCarTools,
             .itemPositions = {{200, 400}, {400, 650}, {600, 400}},
             .perPage = 3,
             .paging = Paging::WrapAround};
@@ -241,7 +249,7 @@ TEST(ItemPanel, BoundedArrowsDimAtTheEndsAndIgnoreTapsThere) {
     std::vector<vel::Vec2> at;
     for (int i = 0; i < 10; ++i) at.push_back(i % 2 ? vel::Vec2(541, 144) : vel::Vec2(252, 117));
     PanelProbe* p = openProbe(w,
-                              {.owner = PanelOwner::MakeupView,
+                              {.locks = game::kMakeupLocks,
                                .itemPositions = at,
                                .perPage = 2,
                                .paging = Paging::Bounded,

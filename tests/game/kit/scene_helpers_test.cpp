@@ -11,7 +11,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/testing/harness.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 
 namespace {
 

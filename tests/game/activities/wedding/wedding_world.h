@@ -9,7 +9,7 @@
 
 #include "game/activities/wedding/wedding_play.h"
 #include "game/activities/wedding/wedding_view.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 #include "tests/game/app/game_world.h"
 
 namespace weddingtest {

@@ -18,4 +18,8 @@ extern int keyBackPopupAction;
 // Slash-separated JNI path of the host activity; the package comes from the build.
 extern const char* AppActivityClassName;
 
+// Puts the game's own globals back to the values every launch starts from. The store flag is
+// the host's and is left alone: the host may set it before the launch.
+void resetForLaunch();
+
 }  // namespace game

@@ -1,4 +1,4 @@
-// Input events as listeners see them.
+// Input events as listeners see them. The scene graph converts touches, so they live here.
 #pragma once
 
 #include "engine/core/math.h"
