@@ -13,7 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/egl_pbuffer.h"
 #include "engine/testing/finders.h"
-#include "game/app/globals.h"
+#include "game/globals/globals.h"
 #include "platform/android/surface_loop.h"
 
 #define VEL_PROBE_CAT2(a, b) a##b
