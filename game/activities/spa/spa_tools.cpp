@@ -20,6 +20,8 @@ constexpr int kSoilPerPoint = 20;
 constexpr int kSoilGone = 50;
 constexpr int kDropsPerFrame = 3;
 constexpr float kEps = 1e-4f;
+constexpr float kLongestFlight = 0.6f;
+constexpr float kSplashSeconds = 0.3f;
 const vel::Vec2 kMaskBrush{2, 2};
 const vel::Vec2 kGlowBrush{1.5f, 1.0f};
 const vel::Vec2 kPimpleTip{5, 194};
@@ -114,6 +116,7 @@ void SpaView::toolPickedUp(int tool) {
                 reSetDraw();
                 part(step->layer)->setOpacity(0);
             }
+            fillDropPool();
             showering_ = true;
             stopEyeBlink(true);
             startLoop("shower.mp3");
@@ -196,7 +199,7 @@ void SpaView::rubSound(const ToolRule& r) {
     for (vel::Vec2 at : spa::kCheckPointsAt) {
         if (at.distance(heldTool_->getPosition()) < kRubNear) {
             playSFX(r.rub);
-            heldTool_->runAction(vel::DelayTime::create(r.rubPause).get());
+            heldTool_->runAction(vel::DelayTime::create(r.rubPause));
             return;
         }
     }
@@ -292,25 +295,20 @@ void SpaView::dragPimpleRemover() {
             createSprite(this, "Spa_PimplePopDirt.png", pimple->getPosition(), spa::kPopDirtZ, 0, 0);
         dirt->setAnchorPoint({0, 0.8f});
         dirt->runAction(vel::Sequence::create({
-                                                  vel::Spawn::create({vel::ScaleTo::create(1.0f, 1.0f),
-                                                                      vel::FadeOut::create(1.0f)}),
-                                                  vel::RemoveSelf::create(),
-                                              })
-                            .get());
+            vel::Spawn::create({vel::ScaleTo::create(1.0f, 1.0f), vel::FadeOut::create(1.0f)}),
+            vel::RemoveSelf::create(),
+        }));
         playSound("PimpleRemove.mp3");
         pimple->setOpacity(254);
         pimple->runAction(vel::Sequence::create({
-                                                    vel::ScaleTo::create(0.3f, 0.5f),
-                                                    vel::Spawn::create({vel::ScaleTo::create(0.3f, 1.5f),
-                                                                        vel::FadeTo::create(0.3f, 0)}),
-                                                })
-                              .get());
+            vel::ScaleTo::create(0.3f, 0.5f),
+            vel::Spawn::create({vel::ScaleTo::create(0.3f, 1.5f), vel::FadeTo::create(0.3f, 0)}),
+        }));
         heldTool_->runAction(vel::Sequence::create({
-                                                       vel::MoveBy::create(0.15f, {-10, 10}),
-                                                       vel::MoveBy::create(0.3f, {20, -20}),
-                                                       vel::MoveBy::create(0.15f, {-10, 10}),
-                                                   })
-                                 .get());
+            vel::MoveBy::create(0.15f, {-10, 10}),
+            vel::MoveBy::create(0.3f, {20, -20}),
+            vel::MoveBy::create(0.15f, {-10, 10}),
+        }));
     }
     if (left) return;
     setDone(6);
@@ -334,17 +332,15 @@ void SpaView::dragPlucker() {
         reorderChild(hair.get(), spa::kPluckedHairZ);
         const float turn = (vel::random32() & 1u) ? 360.f : -360.f;
         hair->runAction(vel::Sequence::create({
-                                                  vel::ScaleTo::create(0.1f, 1.1f),
-                                                  vel::Spawn::create({
-                                                      vel::ScaleTo::create(1.0f, 0.8f),
-                                                      vel::FadeTo::create(1.0f, 0),
-                                                      vel::RotateBy::create(1.0f, turn),
-                                                      vel::MoveBy::create(1.0f, {0, -between(200, 300)}),
-                                                  }),
-                                              })
-                            .get());
-        heldTool_->runAction(
-            vel::Animate::create({"Spa_Pluker_Use_2.png", "Spa_Pluker_Use_1.png"}, 0.1f).get());
+            vel::ScaleTo::create(0.1f, 1.1f),
+            vel::Spawn::create({
+                vel::ScaleTo::create(1.0f, 0.8f),
+                vel::FadeTo::create(1.0f, 0),
+                vel::RotateBy::create(1.0f, turn),
+                vel::MoveBy::create(1.0f, {0, -between(200, 300)}),
+            }),
+        }));
+        heldTool_->runAction(vel::Animate::create({"Spa_Pluker_Use_2.png", "Spa_Pluker_Use_1.png"}, 0.1f));
     }
     if (left) return;
     setDone(7);
@@ -361,7 +357,7 @@ void SpaView::dragPair(int tool, Part layer, float radius, const char* sound) {
         playSound(sound);
         on->setScale(1.1f);
         on->setOpacity(255);
-        on->runAction(vel::ScaleTo::create(0.2f, 1.0f).get());
+        on->runAction(vel::ScaleTo::create(0.2f, 1.0f));
         makeBusy(kToolBusy);
         // Used up: the panel piece stays hidden until the pair has done its work.
         selectedTool_ = kNoTool;
@@ -387,10 +383,10 @@ void SpaView::pairOn(int tool) {
     for (int i : {0, 1}) {
         vel::Sprite* on = part(layer, i);
         on->runAction(slideOff(on->getPosition(), patches ? 200.f : 800.f, [this, patches, first] {
-                          if (!patches) startEyeBlinkFromStop();
-                          for (int t : {first, first + 1})
-                              panelTools_[std::size_t(t)]->runAction(vel::FadeIn::create(0.4f).get());
-                      }).get());
+            if (!patches) startEyeBlinkFromStop();
+            for (int t : {first, first + 1})
+                panelTools_[std::size_t(t)]->runAction(vel::FadeIn::create(0.4f));
+        }));
     }
 }
 
@@ -416,7 +412,7 @@ void SpaView::dragGlow(vel::Touch* touch) {
     setDone(16);
     paintSurface_.clear();
     setParticle(this, spa::kBurstAt, false);
-    part(Part::FaceGlow)->runAction(vel::FadeTo::create(0.45f, 0).get());
+    part(Part::FaceGlow)->runAction(vel::FadeTo::create(0.45f, 0));
     makeBusy(kToolBusy);
     returnTool([this] { panelTools_[16]->setOpacity(255); });
 }
@@ -430,6 +426,21 @@ void SpaView::update(float dt) {
     for (int i = 0; i < kDropsPerFrame; ++i) emitDrop();
 }
 
+void SpaView::fillDropPool() {
+    // As many as can be in the air at once: three a frame over the longest fall and splash.
+    const std::size_t most =
+        std::size_t(kDropsPerFrame * std::ceil((kLongestFlight + kSplashSeconds) * 60.0f + 1));
+    drops_.reserve(most);
+    while (drops_.size() < most) {
+        vel::RefPtr<vel::Sprite> s = vel::Sprite::createWithTexture(dropBatch_->getTexture());
+        s->setAnchorPoint({0.5f, 1.0f});
+        s->setVisible(false);
+        addChild(s.get(), spa::kHeldToolZ + 1);
+        drops_.push_back({});
+        drops_.back().sprite = s.get();
+    }
+}
+
 void SpaView::emitDrop() {
     Drop* drop = nullptr;
     for (Drop& d : drops_) {
@@ -438,18 +449,11 @@ void SpaView::emitDrop() {
             break;
         }
     }
-    if (!drop) {
-        vel::RefPtr<vel::Sprite> s = vel::Sprite::createWithTexture(dropBatch_->getTexture());
-        s->setAnchorPoint({0.5f, 1.0f});
-        addChild(s.get(), spa::kHeldToolZ + 1);
-        drops_.push_back({});
-        drop = &drops_.back();
-        drop->sprite = s.get();
-    }
+    if (!drop) return;
     const vel::Vec2 nozzle = spa::kShowerNozzles[vel::random32() % spa::kNozzles];
     Drop& d = *drop;
     d.start = carriedPoint(nozzle);
-    d.flight = between(0.3f, 0.6f);
+    d.flight = between(0.3f, kLongestFlight);
     d.jump = {-between(80, 150), -between(130, 200)};
     d.height = between(10, 30);
     d.scaleAtLanding = between(0.5f, 0.75f);
@@ -487,7 +491,7 @@ void SpaView::stepDrop(Drop& d, float dt) {
         d.splashed = true;
         WaterDraw(s->getPosition());
     }
-    if (d.t >= d.flight + 0.3f - kEps) releaseDrop(d);
+    if (d.t >= d.flight + kSplashSeconds - kEps) releaseDrop(d);
 }
 
 void SpaView::releaseDrop(Drop& d) {
