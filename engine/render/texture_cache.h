@@ -47,8 +47,8 @@ public:
     // wanted: the next scene would only decode them again on its first frame.
     void removeUnusedTextures();
     // Drops textures that nothing but the cache holds, biggest first and then least recently
-    // requested, until those left take at most keptBudget() bytes. Prefetched pictures not used yet stay: they
-    // were asked for.
+    // requested, until those left take at most keptBudget() bytes. Prefetched pictures not used yet stay:
+    // they were asked for.
     void trimUnused();
     // Bytes of unused pictures that trimUnused() keeps for a later scene. Sized for a 2 GB
     // phone: enough for the small shared pictures (buttons, panels), not for old backdrops.

@@ -3,7 +3,7 @@
 #include "engine/actions/actions.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/sprite.h"
-#include "game/kit/input.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -18,9 +18,6 @@ constexpr float kButtonInset = 147.f;
 constexpr float kButtonY = 90.f;
 constexpr float kInputAfter = 0.1f;
 constexpr float kCloseDelay = 0.2f;
-// The yes button's opacity is the popup's busy mark.
-constexpr uint8_t kAccepting = 255;
-constexpr uint8_t kBusy = 254;
 
 }  // namespace
 
@@ -39,19 +36,19 @@ bool ExitPopup::init() {
     return true;
 }
 
-void ExitPopup::setTouchRegister() { registerLayerInput(this); }
+void ExitPopup::setTouchRegister() { armInput(); }
 
 bool ExitPopup::onTouchesBegan(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-    if (yesButton_->getOpacity() != kAccepting) return false;
-    vel::Vec2 inPopup = popup_->convertToNodeSpace(convertToWorldSpace(touchLocation_));
-    if (noButton_->getBoundingBox().containsPoint(inPopup)) {
+    storeTouch(touch);
+    if (!isUsable(yesButton_)) return false;
+    vel::Vec2 inPopup = popup_->convertToNodeSpace(convertToWorldSpace(touchLocation()));
+    if (hits(noButton_, inPopup)) {
         TapButton();
-        yesButton_->setOpacity(kBusy);
+        yesButton_->setOpacity(kUsedUp);
         runAction(vel::Sequence::create({vel::DelayTime::create(kCloseDelay), vel::RemoveSelf::create()}));
     }
-    if (yesButton_->getBoundingBox().containsPoint(inPopup)) {
-        yesButton_->setOpacity(kBusy);
+    if (hits(yesButton_, inPopup)) {
+        yesButton_->setOpacity(kUsedUp);
         TapButton();
         runAction(vel::Sequence::create({
             vel::DelayTime::create(kCloseDelay),
@@ -60,15 +57,5 @@ bool ExitPopup::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     }
     return true;
 }
-
-void ExitPopup::onTouchesMoved(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-}
-
-void ExitPopup::onTouchesEnded(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-}
-
-void ExitPopup::onTouchesCancelled(vel::Touch* touch, vel::Event* event) { onTouchesEnded(touch, event); }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/event.h"
-#include "engine/scene/layer.h"
+#include "game/kit/touch_layer.h"
 
 namespace vel {
 class Sprite;
@@ -12,24 +12,19 @@ class Sprite;
 
 namespace game {
 
-class ExitPopup : public vel::Layer {
+class ExitPopup : public TouchLayer {
 public:
     bool init() override;
     void setTouchRegister();
 
     // False while the popup is closing or quitting (the yes button at 254).
-    bool onTouchesBegan(vel::Touch* touch, vel::Event* event);
-    void onTouchesMoved(vel::Touch* touch, vel::Event* event);
-    void onTouchesEnded(vel::Touch* touch, vel::Event* event);
-    void onTouchesCancelled(vel::Touch* touch, vel::Event* event);
-    // The main screen's handler does the closing.
-    void onKeyReleased(vel::KeyCode, vel::Event*) {}
+    bool onTouchesBegan(vel::Touch* touch, vel::Event* event) override;
+    // The main screen's key handler does the closing.
 
 private:
     vel::Sprite* popup_ = nullptr;
     vel::Sprite* noButton_ = nullptr;
     vel::Sprite* yesButton_ = nullptr;
-    vel::Vec2 touchLocation_;
 };
 
 }  // namespace game

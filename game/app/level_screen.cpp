@@ -8,7 +8,7 @@
 #include "engine/scene/sprite.h"
 #include "game/app/main_screen.h"
 #include "game/app/story.h"
-#include "game/kit/input.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -22,11 +22,6 @@ constexpr vel::Vec2 kPreviewAt{384, 562};
 constexpr int kHomeZ = 100;
 constexpr float kInputAfter = 0.1f;
 constexpr float kBackDebounce = 2.0f;
-
-// Arrow opacities; the home button's opacity is the screen's busy mark.
-constexpr uint8_t kEnabled = 255;
-constexpr uint8_t kDimmed = 150;
-constexpr uint8_t kBusy = 254;
 
 // The slot's preview from the story; a slot without a row has none to show.
 std::string previewPicture(int slot) {
@@ -51,8 +46,6 @@ void levelBounce(vel::Node* node, std::function<void()> then) {
     }));
 }
 
-bool isIdle(const vel::Node* node) { return node->getNumberOfRunningActions() == 0; }
-
 }  // namespace
 
 vel::RefPtr<vel::Scene> LevelScreen::createScene() { return sceneHolding(vel::create<LevelScreen>()); }
@@ -66,7 +59,7 @@ bool LevelScreen::init() {
     preview_ = createSprite(this, previewPicture(kFirstActivity), kPreviewAt, 0, 1, 1);
 
     nextArrow_ = createSprite(this, "LS_Next.png", kNextArrowAt.here(), 0, 1, 1);
-    nextArrow_->setOpacity(kEnabled);
+    nextArrow_->setOpacity(kUsable);
     // Mirrored by flipping, so the bounce's uniform scale keeps it mirrored.
     previousArrow_ = createSprite(this, "LS_Next.png", kPreviousArrowAt, 0, 1, 1);
     previousArrow_->setFlippedX(true);
@@ -79,7 +72,7 @@ bool LevelScreen::init() {
     return true;
 }
 
-void LevelScreen::setTouchRegister() { registerLayerInput(this); }
+void LevelScreen::setTouchRegister() { armInput(); }
 
 void LevelScreen::nextPrevChange() {
     const StoryRow* row = levelSlotRow(selected_);
@@ -88,39 +81,38 @@ void LevelScreen::nextPrevChange() {
 }
 
 bool LevelScreen::onTouchesBegan(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-    if (homeButton_->getOpacity() != kEnabled) return true;  // leaving already
+    storeTouch(touch);
+    if (!isUsable(homeButton_)) return true;  // leaving already
     // The first test that succeeds ends the handling.
-    vel::Vec2 p = touchLocation_;
+    vel::Vec2 p = touchLocation();
     if (!tapHome(p) && !tapArrow(p, nextArrow_, +1) && !tapArrow(p, previousArrow_, -1)) tapPreview(p);
     return true;
 }
 
 bool LevelScreen::tapHome(vel::Vec2 p) {
-    if (!homeButton_->getBoundingBox().containsPoint(p) || !isIdle(preview_)) return false;
+    if (!hits(homeButton_, p) || !isIdle(preview_)) return false;
     TapButton();
-    homeButton_->setOpacity(kBusy);
+    homeButton_->setOpacity(kUsedUp);
     levelBounce(homeButton_, [] { fadeToScene(MainScreen::createScene()); });
     return true;
 }
 
 bool LevelScreen::tapArrow(vel::Vec2 p, vel::Sprite* arrow, int step) {
-    if (!arrow->getBoundingBox().containsPoint(p) || !isIdle(arrow) || arrow->getOpacity() != kEnabled)
-        return false;
+    if (!hits(arrow, p) || !isIdle(arrow) || !isUsable(arrow)) return false;
     TapButton();
     selected_ += step;
     levelBounce(arrow, [this] { showSelectedPreview(); });
     // The arrows' states change at once; only the preview waits for the bounce.
     vel::Sprite* other = step > 0 ? previousArrow_ : nextArrow_;
-    other->setOpacity(kEnabled);
+    other->setOpacity(kUsable);
     bool atEnd = step > 0 ? selected_ >= levelSlotCount() : selected_ <= kFirstActivity;
     if (atEnd) arrow->setOpacity(kDimmed);
     return true;
 }
 
 bool LevelScreen::tapPreview(vel::Vec2 p) {
-    if (!preview_->getBoundingBox().containsPoint(p) || !isIdle(preview_)) return false;
-    homeButton_->setOpacity(kBusy);
+    if (!hits(preview_, p) || !isIdle(preview_)) return false;
+    homeButton_->setOpacity(kUsedUp);
     setParticle(this, screenCentre(), false);
     levelBounce(preview_, [this] { nextPrevChange(); });
     return true;
@@ -130,16 +122,6 @@ void LevelScreen::showSelectedPreview() {
     preview_->setTexture(previewPicture(selected_));
     expectSlot(selected_);
 }
-
-void LevelScreen::onTouchesMoved(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-}
-
-void LevelScreen::onTouchesEnded(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-}
-
-void LevelScreen::onTouchesCancelled(vel::Touch* touch, vel::Event* event) { onTouchesEnded(touch, event); }
 
 void LevelScreen::onKeyReleased(vel::KeyCode key, vel::Event*) {
     if (key != vel::KeyCode::Back || !isIdle(backdrop_)) return;

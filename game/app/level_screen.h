@@ -4,8 +4,8 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/event.h"
-#include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "game/kit/touch_layer.h"
 
 namespace vel {
 class Sprite;
@@ -13,7 +13,7 @@ class Sprite;
 
 namespace game {
 
-class LevelScreen : public vel::Layer {
+class LevelScreen : public TouchLayer {
 public:
     // Slots run from 1 to the story's slot count.
     static constexpr int kFirstActivity = 1;
@@ -25,11 +25,8 @@ public:
     // Opens the selected activity through a 1 s fade; outside the slots nothing happens.
     void nextPrevChange();
 
-    bool onTouchesBegan(vel::Touch* touch, vel::Event* event);
-    void onTouchesMoved(vel::Touch* touch, vel::Event* event);
-    void onTouchesEnded(vel::Touch* touch, vel::Event* event);
-    void onTouchesCancelled(vel::Touch* touch, vel::Event* event);
-    void onKeyReleased(vel::KeyCode key, vel::Event* event);
+    bool onTouchesBegan(vel::Touch* touch, vel::Event* event) override;
+    void onKeyReleased(vel::KeyCode key, vel::Event* event) override;
 
     int selectedActivity() const { return selected_; }
 
@@ -45,7 +42,6 @@ private:
     vel::Sprite* previousArrow_ = nullptr;
     vel::Sprite* homeButton_ = nullptr;
     int selected_ = kFirstActivity;
-    vel::Vec2 touchLocation_;
 };
 
 }  // namespace game

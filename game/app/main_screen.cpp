@@ -12,7 +12,7 @@
 #include "game/app/volume.h"
 #include "game/bridge/bridge_class.h"
 #include "game/globals/globals.h"
-#include "game/kit/input.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -50,8 +50,6 @@ void pressBounce(vel::Node* button) {
         vel::ScaleTo::create(0.1f, 1.0f),
     }));
 }
-
-bool hits(const vel::Node* node, vel::Vec2 p) { return node->getBoundingBox().containsPoint(p); }
 
 }  // namespace
 
@@ -97,12 +95,12 @@ void MainScreen::titleAction() {
     petals->runAction(vel::CardinalSplineTo::create(kSparkleSweep, kSparklePath, 1.0f));
 }
 
-void MainScreen::setTouchRegister() { registerLayerInput(this); }
+void MainScreen::setTouchRegister() { armInput(); }
 
 bool MainScreen::onTouchesBegan(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
+    storeTouch(touch);
     if (getChildByTag(kPopupTag)) return true;  // the exit popup has the screen
-    vel::Vec2 p = touchLocation_;
+    vel::Vec2 p = touchLocation();
     if (hits(playButton_, p)) {
         setParticle(this, playButton_->getPosition(), false);
         fadeToScene(LoadingScreen::createScene(LoadingLayer::kToLevelScreen, true));
@@ -118,7 +116,7 @@ bool MainScreen::onTouchesBegan(vel::Touch* touch, vel::Event*) {
         TapButton();
         pressBounce(soundButton_);
         switchSound();
-    } else if (hits(title_, p) && title_->getNumberOfRunningActions() == 0) {
+    } else if (hits(title_, p) && isIdle(title_)) {
         title_->runAction(vel::DelayTime::create(kTitleCooldown));
         titleAction();
     }
@@ -148,18 +146,8 @@ void MainScreen::switchSound() {
     soundButton_->setTexture(soundPicture());
 }
 
-void MainScreen::onTouchesMoved(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-}
-
-void MainScreen::onTouchesEnded(vel::Touch* touch, vel::Event*) {
-    touchLocation_ = convertTouchToNodeSpace(touch);
-}
-
-void MainScreen::onTouchesCancelled(vel::Touch* touch, vel::Event* event) { onTouchesEnded(touch, event); }
-
 void MainScreen::onKeyReleased(vel::KeyCode key, vel::Event*) {
-    if (key != vel::KeyCode::Back || backdrop_->getNumberOfRunningActions() != 0) return;
+    if (key != vel::KeyCode::Back || !isIdle(backdrop_)) return;
     backdrop_->runAction(vel::DelayTime::create(kBackDebounce));
     if (getChildByTag(kPopupTag)) {
         removeChildByTag(kPopupTag);

@@ -4,8 +4,8 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/event.h"
-#include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "game/kit/touch_layer.h"
 
 namespace vel {
 class Sprite;
@@ -13,7 +13,7 @@ class Sprite;
 
 namespace game {
 
-class MainScreen : public vel::Layer {
+class MainScreen : public TouchLayer {
 public:
     // The exit popup's tag while it is open.
     static constexpr int kPopupTag = 333;
@@ -25,11 +25,8 @@ public:
     void titleAction();
     void setTouchRegister();
 
-    bool onTouchesBegan(vel::Touch* touch, vel::Event* event);
-    void onTouchesMoved(vel::Touch* touch, vel::Event* event);
-    void onTouchesEnded(vel::Touch* touch, vel::Event* event);
-    void onTouchesCancelled(vel::Touch* touch, vel::Event* event);
-    void onKeyReleased(vel::KeyCode key, vel::Event* event);
+    bool onTouchesBegan(vel::Touch* touch, vel::Event* event) override;
+    void onKeyReleased(vel::KeyCode key, vel::Event* event) override;
 
 private:
     void share();
@@ -41,7 +38,6 @@ private:
     vel::Sprite* soundButton_ = nullptr;
     vel::Sprite* moreAppsButton_ = nullptr;
     vel::Sprite* shareButton_ = nullptr;
-    vel::Vec2 touchLocation_;
 };
 
 }  // namespace game

@@ -63,14 +63,10 @@ void EyeBlink::stopEyeBlink(bool close) {
 void EyeBlink::run(Walk walk, int direction) {
     if (!lid_) return;
     lid_->stopAllActions();
-    lid_->runAction(vel::RepeatForever::create(
-                        vel::Sequence::create(
-                            {
-                                vel::DelayTime::create(kStepSeconds),
-                                vel::CallFunc::create([this, walk, direction] { step(walk, direction); }),
-                            })
-                            .get())
-                        .get());
+    lid_->runAction(vel::RepeatForever::create(vel::Sequence::create({
+        vel::DelayTime::create(kStepSeconds),
+        vel::CallFunc::create([this, walk, direction] { step(walk, direction); }),
+    })));
 }
 
 void EyeBlink::step(Walk walk, int direction) {
@@ -111,10 +107,9 @@ void EyeBlink::restOpen() {
     showFrame(0);
     float rest = kRestSeconds + kRestSpread * float(vel::randomFraction());
     lid_->runAction(vel::Sequence::create({
-                                              vel::DelayTime::create(rest),
-                                              vel::CallFunc::create([this] { startEyeBlink(); }),
-                                          })
-                        .get());
+        vel::DelayTime::create(rest),
+        vel::CallFunc::create([this] { startEyeBlink(); }),
+    }));
 }
 
 }  // namespace game

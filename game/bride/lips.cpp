@@ -25,8 +25,7 @@ void speakTwoPictures(vel::Sprite* lips, const char* closed, const char* open, f
     lips->setTexture(closed);
     int n = lipCycles(seconds);
     if (n == 0) return;
-    lips->runAction(
-        vel::Repeat::create(vel::Animate::create({open, closed}, kLipFrameSeconds).get(), unsigned(n)).get());
+    lips->runAction(vel::Repeat::create(vel::Animate::create({open, closed}, kLipFrameSeconds), unsigned(n)));
 }
 
 void pulseMouthOverlay(vel::Sprite* overlay, float seconds) {
@@ -39,22 +38,16 @@ void pulseMouthOverlayCycles(vel::Sprite* overlay, int cycles) {
     overlay->setOpacity(0);
     if (cycles <= 0) return;
     overlay->runAction(vel::Repeat::create(vel::Sequence::create({
-                                                                     vel::FadeIn::create(kLipFrameSeconds),
-                                                                     vel::FadeOut::create(kLipFrameSeconds),
-                                                                 })
-                                               .get(),
-                                           unsigned(cycles))
-                           .get());
+                                               vel::FadeIn::create(kLipFrameSeconds),
+                                               vel::FadeOut::create(kLipFrameSeconds),
+                                           }),
+                                           unsigned(cycles)));
 }
 
 vel::Sprite* ReactingFace::createSquintLid(vel::Node* parent, vel::Vec2 at, int z) {
     vel::Sprite* squint = createSprite(parent, kLidOpen, at, unsigned(z), 1, 1);
-    squint->runAction(
-        vel::RepeatForever::create(
-            vel::Animate::create({"Girl_EyeBlink_4.png", "Girl_EyeBlink_3.png", "Girl_EyeBlink_2.png"},
-                                 kLipFrameSeconds)
-                .get())
-            .get());
+    squint->runAction(vel::RepeatForever::create(vel::Animate::create(
+        {"Girl_EyeBlink_4.png", "Girl_EyeBlink_3.png", "Girl_EyeBlink_2.png"}, kLipFrameSeconds)));
     squint->setVisible(false);
     return squint;
 }
@@ -68,11 +61,8 @@ void ReactingFace::LipAction(int mode) {
     if (mode != 2) return;
     if (lid_) lid_->setVisible(false);
     if (squint_) squint_->setVisible(true);
-    lips_->runAction(vel::RepeatForever::create(vel::Animate::create({kLipsOpen, kLipsClosed, kLipsOpen,
-                                                                      kLipsClosed, kLipsOpen, kLipsOpen},
-                                                                     kLipFrameSeconds)
-                                                    .get())
-                         .get());
+    lips_->runAction(vel::RepeatForever::create(vel::Animate::create(
+        {kLipsOpen, kLipsClosed, kLipsOpen, kLipsClosed, kLipsOpen, kLipsOpen}, kLipFrameSeconds)));
 }
 
 }  // namespace game

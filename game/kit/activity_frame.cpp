@@ -22,14 +22,6 @@ vel::RefPtr<vel::Action> pressBounce(std::function<void()> then) {
     });
 }
 
-vel::RefPtr<vel::Action> pulseForever() {
-    return vel::RepeatForever::create(vel::Sequence::create({
-                                                                vel::ScaleTo::create(0.3f, 0.9f),
-                                                                vel::ScaleTo::create(0.3f, 1.0f),
-                                                            })
-                                          .get());
-}
-
 bool ActivityFrame::init() {
     if (!vel::Layer::init()) return false;
     adjustForNarrowScreen(this);
@@ -48,59 +40,51 @@ void ActivityFrame::buildTopBar() {
     if (!params_.nextShown) nextButton_->setScale(0);
 }
 
-void ActivityFrame::registerTouch() {
-    // Once only: a second registration would hear every touch twice.
-    if (isInputLive()) return;
-    listeners_ = registerLayerInput(this);
-}
-
-void ActivityFrame::storeTouch(vel::Touch* touch) { touchLocation_ = convertTouchToNodeSpace(touch); }
-
 bool ActivityFrame::onTouchesBegan(vel::Touch* touch, vel::Event*) {
     storeTouch(touch);
     if (isLeaving()) return true;
     // A popup of the activity may hold the top bar; the tap then goes to its tools.
     bool topBar = topBarTakesTaps();
-    if (topBar && homeButton_->getBoundingBox().containsPoint(touchLocation_)) {
+    if (topBar && hits(homeButton_, touchLocation())) {
         leaveThrough(homeButton_, &ActivityFrame::levelScreen);
-    } else if (topBar && nextButton_->getBoundingBox().containsPoint(touchLocation_)) {
+    } else if (topBar && hits(nextButton_, touchLocation())) {
         leaveThrough(nextButton_, &ActivityFrame::nextScene);
     }
     // The tap that leaves acts on nothing else.
-    if (!isLeaving() && (!backdrop_ || backdrop_->getNumberOfRunningActions() == 0)) onActivityTouch();
+    if (!isLeaving() && (!backdrop_ || isIdle(backdrop_))) onActivityTouch();
     return true;
 }
 
 void ActivityFrame::leaveThrough(vel::Sprite* button,
                                  vel::RefPtr<vel::Scene> (ActivityFrame::*destination)()) {
     TapButton();
-    homeButton_->setOpacity(kBusy);
+    homeButton_->setOpacity(kUsedUp);
     onLeave();
-    button->runAction(pressBounce([this, destination] { fadeToScene((this->*destination)().get()); }).get());
+    button->runAction(pressBounce([this, destination] { fadeToScene((this->*destination)()); }));
 }
 
 void ActivityFrame::onTouchesMoved(vel::Touch* touch, vel::Event*) {
     storeTouch(touch);
     if (!heldTool_ || !heldTool_->getParent()) return;
-    vel::Vec2 world = convertToWorldSpace(touchLocation_);
+    vel::Vec2 world = convertToWorldSpace(touchLocation());
     heldTool_->setPosition(heldTool_->getParent()->convertToNodeSpace(world));
 }
 
 void ActivityFrame::onTouchesEnded(vel::Touch* touch, vel::Event*) {
     storeTouch(touch);
     if (heldTool_ && heldTool_->getParent()) {
-        touchLocation_ = heldTool_->getParent()->convertToNodeSpace(convertToWorldSpace(touchLocation_));
+        setTouchLocation(heldTool_->getParent()->convertToNodeSpace(convertToWorldSpace(touchLocation())));
     }
 }
 
 void ActivityFrame::onKeyReleased(vel::KeyCode key, vel::Event*) {
     if (key != vel::KeyCode::Back) return;
     // Both off at once, so a second press cannot leave twice.
-    listeners_.touches->setEnabled(false);
-    listeners_.keys->setEnabled(false);
+    listeners().touches->setEnabled(false);
+    listeners().keys->setEnabled(false);
     onLeave();
     vel::AudioEngine::getInstance()->stopAllEffects();
-    fadeToScene(levelScreen().get());
+    fadeToScene(levelScreen());
 }
 
 void ActivityFrame::setDone(int index) {
@@ -119,7 +103,7 @@ void ActivityFrame::checkViewDone() {
     scheduleOnce(
         [this](float) {
             setParticle(this, screenCentre(), true);
-            nextButton_->runAction(pulseForever().get());
+            nextButton_->runAction(pulseForever());
         },
         kDoneShowDelay, kDoneShowKey);
 }

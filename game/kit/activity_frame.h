@@ -17,17 +17,16 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "game/kit/input.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/scene_routes.h"
 #include "game/kit/screen.h"
+#include "game/kit/touch_layer.h"
 
 namespace game {
 
 // A tapped button's bounce: down to 0.9 and back, 0.2 s each, then the follow-up.
 vel::RefPtr<vel::Action> pressBounce(std::function<void()> then = {});
-// The done button's endless pulse between 0.9 and 1 (0.3 s each way); from scale 0 it first
-// grows.
-vel::RefPtr<vel::Action> pulseForever();
 
 // Nodes a scene addresses by index. Each holds a reference while listed, so the scene's
 // destructor releases them.
@@ -51,37 +50,33 @@ struct FrameParams {
     bool nextShown = false;
 };
 
-class ActivityFrame : public vel::Layer {
+class ActivityFrame : public TouchLayer {
 public:
     static constexpr int kDoneFlags = 20;
-    // The home button's opacity: input accepted, or leaving.
-    static constexpr uint8_t kAccepting = 255;
-    static constexpr uint8_t kBusy = 254;
     // Delay from the step that finishes the activity to its celebration.
     static constexpr float kDoneShowDelay = 2.0f;
 
     // Builds in the fixed order; the activity's parts come from the hooks below.
     bool init() final;
 
-    // Input goes live: both listeners, bound to this layer.
-    void registerTouch();
+    // Input goes live: both listeners, bound to this layer, once.
+    void registerTouch() { armInput(); }
     // Counts the done flags; on reaching the step count, once, shows the next button 2 s later
     // with the large sparkle.
     void checkViewDone();
 
-    virtual bool onTouchesBegan(vel::Touch* touch, vel::Event* event);
-    virtual void onTouchesMoved(vel::Touch* touch, vel::Event* event);
-    virtual void onTouchesEnded(vel::Touch* touch, vel::Event* event);
-    void onTouchesCancelled(vel::Touch* touch, vel::Event* event) { onTouchesEnded(touch, event); }
-    virtual void onKeyReleased(vel::KeyCode key, vel::Event* event);
+    bool onTouchesBegan(vel::Touch* touch, vel::Event* event) override;
+    void onTouchesMoved(vel::Touch* touch, vel::Event* event) override;
+    void onTouchesEnded(vel::Touch* touch, vel::Event* event) override;
+    void onKeyReleased(vel::KeyCode key, vel::Event* event) override;
 
     const FrameParams& params() const { return params_; }
     // Null when the frame has none.
     vel::Sprite* backdrop() const { return backdrop_; }
     vel::Sprite* homeButton() const { return homeButton_; }
     vel::Sprite* nextButton() const { return nextButton_; }
-    bool isLeaving() const { return homeButton_ && homeButton_->getOpacity() != kAccepting; }
-    bool isInputLive() const { return listeners_.touches != nullptr; }
+    // The home button's opacity is the frame's busy mark.
+    bool isLeaving() const { return homeButton_ && !isUsable(homeButton_); }
     const std::array<uint8_t, kDoneFlags>& doneFlags() const { return done_; }
 
 protected:
@@ -106,7 +101,6 @@ protected:
 
     // Marks step `index` finished and runs the done check.
     void setDone(int index);
-    vel::Vec2 touchLocation() const { return touchLocation_; }
     vel::Node* heldTool() const { return heldTool_; }
     void setHeldTool(vel::Node* tool) { heldTool_ = tool; }
 
@@ -114,11 +108,8 @@ private:
     void buildTopBar();
     void leaveThrough(vel::Sprite* button, vel::RefPtr<vel::Scene> (ActivityFrame::*destination)());
     vel::RefPtr<vel::Scene> levelScreen();
-    void storeTouch(vel::Touch* touch);
 
     FrameParams params_;
-    LayerListeners listeners_;
-    vel::Vec2 touchLocation_;
     vel::Node* heldTool_ = nullptr;
     vel::Sprite* backdrop_ = nullptr;
     vel::Sprite* homeButton_ = nullptr;

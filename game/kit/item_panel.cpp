@@ -31,7 +31,7 @@ std::string formatted(const char* format, int value) {
 }
 
 vel::RefPtr<vel::Action> growIn() {
-    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f).get(), kElasticPeriod);
+    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f), kElasticPeriod);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void ItemPanel::useArrows(vel::Sprite* previous, vel::Sprite* next) {
     previous_ = previous;
     next_ = next;
     // A bounded panel opens on page 1, where there is no previous page.
-    if (layout_.paging == Paging::Bounded && previous_) previous_->setOpacity(kArrowDisabled);
+    if (layout_.paging == Paging::Bounded && previous_) previous_->setOpacity(kDimmed);
 }
 
 void ItemPanel::createItems(vel::Node* parent, vel::Sprite* backdrop) {
@@ -94,7 +94,7 @@ int ItemPanel::pageCount() const {
 
 void ItemPanel::setPanel() {
     if (layout_.pageBusySeconds > 0 && backdrop_) {
-        backdrop_->runAction(vel::DelayTime::create(layout_.pageBusySeconds).get());
+        backdrop_->runAction(vel::DelayTime::create(layout_.pageBusySeconds));
     }
     for (const auto& item : items_) {
         item->stopAllActions();
@@ -104,13 +104,13 @@ void ItemPanel::setPanel() {
     }
     int first = (page_ - 1) * std::max(1, layout_.perPage);
     for (int i = first; i < first + layout_.perPage && i < int(items_.size()); ++i) {
-        items_[std::size_t(i)]->runAction(growIn().get());
+        items_[std::size_t(i)]->runAction(growIn());
     }
 }
 
 bool ItemPanel::arrowTakes(vel::Sprite* arrow, vel::Vec2 p) const {
-    if (!arrow || !arrow->getBoundingBox().containsPoint(p)) return false;
-    return layout_.paging == Paging::WrapAround || arrow->getOpacity() == kArrowEnabled;
+    if (!arrow || !hits(arrow, p)) return false;
+    return layout_.paging == Paging::WrapAround || arrow->getOpacity() == kUsable;
 }
 
 ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
@@ -124,8 +124,7 @@ ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
     }
     for (int i = 0; i < int(items_.size()); ++i) {
         vel::Sprite* item = items_[std::size_t(i)].get();
-        if (!item->getBoundingBox().containsPoint(p) || item->getOpacity() != 255 ||
-            item->getNumberOfRunningActions() != 0) {
+        if (!hits(item, p) || !isUsable(item) || !isIdle(item)) {
             continue;
         }
         if (!isLocked(i)) return {Tap::Kind::Item, i};
@@ -133,10 +132,9 @@ ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
         // The activity is paused under the video scene, so this runs once it is back on top;
         // until then the busy backdrop also keeps the panel from taking taps.
         backdrop_->runAction(vel::Sequence::create({
-                                                       vel::DelayTime::create(kUnlockCheckDelay),
-                                                       vel::CallFunc::create([this, i] { unlockCheck(i); }),
-                                                   })
-                                 .get());
+            vel::DelayTime::create(kUnlockCheckDelay),
+            vel::CallFunc::create([this, i] { unlockCheck(i); }),
+        }));
         return {Tap::Kind::Video, i};
     }
     return {};
@@ -150,23 +148,20 @@ void ItemPanel::turnPage(int step) {
     if (layout_.paging == Paging::WrapAround) {
         page_ = (page_ - 1 + step + count) % count + 1;
     } else {
-        (step < 0 ? next_ : previous_)->setOpacity(kArrowEnabled);
+        (step < 0 ? next_ : previous_)->setOpacity(kUsable);
         page_ = std::clamp(page_ + step, 1, count);
-        if (page_ == 1) previous_->setOpacity(kArrowDisabled);
-        if (page_ == count) next_->setOpacity(kArrowDisabled);
+        if (page_ == 1) previous_->setOpacity(kDimmed);
+        if (page_ == count) next_->setOpacity(kDimmed);
     }
     setPanel();
 }
 
 void ItemPanel::pressArrow(vel::Sprite* arrow) {
-    arrow->runAction(
-        vel::EaseElasticInOut::create(vel::Sequence::create({
-                                                                vel::ScaleTo::create(0.25f, 0.9f),
-                                                                vel::ScaleTo::create(0.25f, 1.0f),
-                                                            })
-                                          .get(),
-                                      kElasticPeriod)
-            .get());
+    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
+                                                       vel::ScaleTo::create(0.25f, 0.9f),
+                                                       vel::ScaleTo::create(0.25f, 1.0f),
+                                                   }),
+                                                   kElasticPeriod));
 }
 
 void ItemPanel::unlockCheck(int item) {

@@ -47,8 +47,6 @@ struct PanelLayout {
 
 class ItemPanel {
 public:
-    static constexpr uint8_t kArrowEnabled = 255;
-    static constexpr uint8_t kArrowDisabled = 150;
     // The unlock check runs this long after the activity is the running scene again.
     static constexpr float kUnlockCheckDelay = 0.1f;
 

@@ -23,12 +23,11 @@ void useItem(vel::Node* parent, vel::Node* item, vel::Node* waiter, vel::Vec2 fr
              std::span<const vel::Vec2> targets, std::function<void()> effect) {
     TapItem();
     trailsTo(parent, from, targets);
-    item->runAction(toolWiggle().get());
+    item->runAction(toolWiggle());
     waiter->runAction(vel::Sequence::create({
-                                                vel::DelayTime::create(kWiggleSeconds),
-                                                vel::CallFunc::create(std::move(effect)),
-                                            })
-                          .get());
+        vel::DelayTime::create(kWiggleSeconds),
+        vel::CallFunc::create(std::move(effect)),
+    }));
 }
 
 }  // namespace game

@@ -58,8 +58,7 @@ float PageScrollLayer::touchX(const vel::Touch* touch) const {
 
 void PageScrollLayer::slideTo(float x) {
     stopActionByTag(kSlideTag);
-    vel::RefPtr<vel::Action> slide =
-        vel::EaseBounceIn::create(vel::MoveTo::create(kMoveSeconds, {x, 0}).get());
+    vel::RefPtr<vel::Action> slide = vel::EaseBounceIn::create(vel::MoveTo::create(kMoveSeconds, {x, 0}));
     slide->setTag(kSlideTag);
     runAction(slide.get());
 }

@@ -24,13 +24,12 @@ vel::LayerColor* runBlackCover(vel::Node* parent, float fadeOut, std::function<v
         });
     };
     cover->runAction(vel::Sequence::create({
-                                               vel::FadeIn::create(kCoverFadeIn),
-                                               call(std::move(atBlack)),
-                                               vel::FadeOut::create(fadeOut),
-                                               call(std::move(atEnd)),
-                                               vel::RemoveSelf::create(),
-                                           })
-                         .get());
+        vel::FadeIn::create(kCoverFadeIn),
+        call(std::move(atBlack)),
+        vel::FadeOut::create(fadeOut),
+        call(std::move(atEnd)),
+        vel::RemoveSelf::create(),
+    }));
     return cover.get();
 }
 

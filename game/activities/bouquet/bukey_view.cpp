@@ -111,13 +111,12 @@ void BukeyView::create321Screen() {
     dim->setScale(5);
     dim->setOpacity(0);
     dim->runAction(vel::Sequence::create({
-                                             vel::FadeTo::create(kCountdownFade, kCountdownDim),
-                                             vel::DelayTime::create(kCountdownHold),
-                                             vel::FadeTo::create(kCountdownFade, 0),
-                                             vel::CallFunc::create([this] { throwBouquet(); }),
-                                             vel::RemoveSelf::create(),
-                                         })
-                       .get());
+        vel::FadeTo::create(kCountdownFade, kCountdownDim),
+        vel::DelayTime::create(kCountdownHold),
+        vel::FadeTo::create(kCountdownFade, 0),
+        vel::CallFunc::create([this] { throwBouquet(); }),
+        vel::RemoveSelf::create(),
+    }));
     float k = 1;
     for (const char* word : kCountdownWords) {
         vel::RefPtr<vel::Label> label = vel::Label::createWithTTF(word, kFont, kCountdownSize);
@@ -127,25 +126,23 @@ void BukeyView::create321Screen() {
         addChild(label.get(), kCountdownZ);
         label->setPosition(screenCentre());
         label->runAction(vel::Sequence::create({
-                                                   vel::DelayTime::create(k),
-                                                   vel::FadeTo::create(0, 255),
-                                                   vel::DelayTime::create(1),
-                                                   vel::FadeTo::create(0, 0),
-                                                   vel::RemoveSelf::create(),
-                                               })
-                             .get());
+            vel::DelayTime::create(k),
+            vel::FadeTo::create(0, 255),
+            vel::DelayTime::create(1),
+            vel::FadeTo::create(0, 0),
+            vel::RemoveSelf::create(),
+        }));
         k += 1;
     }
 }
 
 void BukeyView::throwBouquet() {
     raisedArm_->runAction(vel::Sequence::create({
-                                                    vel::RotateTo::create(0.3f, -90),
-                                                    vel::CallFunc::create([this] { releaseBouquet(); }),
-                                                    vel::RotateTo::create(2.0f, 0),
-                                                    vel::CallFunc::create([this] { setGirl(); }),
-                                                })
-                              .get());
+        vel::RotateTo::create(0.3f, -90),
+        vel::CallFunc::create([this] { releaseBouquet(); }),
+        vel::RotateTo::create(2.0f, 0),
+        vel::CallFunc::create([this] { setGirl(); }),
+    }));
 }
 
 void BukeyView::releaseBouquet() {
@@ -156,13 +153,12 @@ void BukeyView::releaseBouquet() {
     flying->setFlippedX(true);
     flying->setRotation(-90);
     flying->runAction(vel::Sequence::create({
-                                                vel::Spawn::create({
-                                                    vel::MoveBy::create(1.0f, {0, kFlyingRise}),
-                                                    vel::RotateBy::create(1.0f, -360),
-                                                }),
-                                                vel::RemoveSelf::create(),
-                                            })
-                          .get());
+        vel::Spawn::create({
+            vel::MoveBy::create(1.0f, {0, kFlyingRise}),
+            vel::RotateBy::create(1.0f, -360),
+        }),
+        vel::RemoveSelf::create(),
+    }));
 }
 
 void BukeyView::setGirl() {
@@ -192,11 +188,10 @@ void BukeyView::setUpTurn() {
     reorderChild(thrown_, 0);
     fly();
     throwingHand_->runAction(vel::Sequence::create({
-                                                       vel::DelayTime::create(kFlightWait),
-                                                       vel::RotateTo::create(0.3f, 0),
-                                                       vel::RotateTo::create(1.0f, -180),
-                                                   })
-                                 .get());
+        vel::DelayTime::create(kFlightWait),
+        vel::RotateTo::create(0.3f, 0),
+        vel::RotateTo::create(1.0f, -180),
+    }));
 }
 
 void BukeyView::fly() {
@@ -204,27 +199,24 @@ void BukeyView::fly() {
     flight_ = kFlightBase + kFlightSpread * r1;
     landing_ = {(designArea().width - 2 * kLandingMargin) * r2 + kLandingMargin, panel_->getPositionY()};
     float arc = kArcBase + kArcSpread * r3;
-    thrown_->runAction(
-        vel::Sequence::create(
-            {
-                vel::DelayTime::create(kFlightWait),
-                vel::Spawn::create({
-                    vel::JumpTo::create(flight_, landing_, arc, 1),
-                    vel::ScaleTo::create(flight_, 1.0f),
-                    // Half-way it comes over the bride and her light.
-                    vel::Sequence::create({
-                        vel::DelayTime::create(flight_ / 2),
-                        vel::CallFunc::create([this] { reorderChild(thrown_, kThrownFrontZ); }),
-                    }),
-                }),
-                vel::CallFunc::create([this] {
-                    thrown_->setTag(0);
-                    panel_->setTag(0);
-                }),
-                vel::MoveBy::create(kFallSeconds, {0, -kFallDrop}),
-                vel::CallFunc::create([this] { setGirl(); }),
-            })
-            .get());
+    thrown_->runAction(vel::Sequence::create({
+        vel::DelayTime::create(kFlightWait),
+        vel::Spawn::create({
+            vel::JumpTo::create(flight_, landing_, arc, 1),
+            vel::ScaleTo::create(flight_, 1.0f),
+            // Half-way it comes over the bride and her light.
+            vel::Sequence::create({
+                vel::DelayTime::create(flight_ / 2),
+                vel::CallFunc::create([this] { reorderChild(thrown_, kThrownFrontZ); }),
+            }),
+        }),
+        vel::CallFunc::create([this] {
+            thrown_->setTag(0);
+            panel_->setTag(0);
+        }),
+        vel::MoveBy::create(kFallSeconds, {0, -kFallDrop}),
+        vel::CallFunc::create([this] { setGirl(); }),
+    }));
 }
 
 bool BukeyView::isCatchable() const { return thrown_->getTag() == kCatchableTag; }
@@ -271,7 +263,7 @@ void BukeyView::update(float) {
 }
 
 void BukeyView::catchBouquet() {
-    panel_->runAction(vel::MoveTo::create(1.0f, {designArea().width / 2, panel_->getPositionY()}).get());
+    panel_->runAction(vel::MoveTo::create(1.0f, {designArea().width / 2, panel_->getPositionY()}));
     unscheduleUpdate();
     panel_->setTag(0);
     thrown_->setTag(0);
@@ -283,7 +275,7 @@ void BukeyView::catchBouquet() {
     if (nextButton()->getNumberOfRunningActions() == 0) pulseNext();
 }
 
-void BukeyView::pulseNext() { nextButton()->runAction(pulseForever().get()); }
+void BukeyView::pulseNext() { nextButton()->runAction(pulseForever()); }
 
 vel::RefPtr<vel::Scene> BukeyView::nextScene() {
     if (nextButton()->getTag() == kReplayTag) return createScene();

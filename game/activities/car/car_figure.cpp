@@ -63,15 +63,12 @@ SwayTimes drawSwayTimes() {
 
 void swayForever(vel::Sprite* part, Sway sway, const SwayTimes& times) {
     part->setAnchorPoint({0.5f, 0.0f});
-    part->runAction(vel::RepeatForever::create(
-                        vel::Sequence::create({
-                                                  vel::RotateTo::create(times.t[0], sway.first, 0),
-                                                  vel::RotateTo::create(times.t[1], 0, 0),
-                                                  vel::RotateTo::create(times.t[2], sway.second, 0),
-                                                  vel::RotateTo::create(times.t[3], 0, 0),
-                                              })
-                            .get())
-                        .get());
+    part->runAction(vel::RepeatForever::create(vel::Sequence::create({
+        vel::RotateTo::create(times.t[0], sway.first, 0),
+        vel::RotateTo::create(times.t[1], 0, 0),
+        vel::RotateTo::create(times.t[2], sway.second, 0),
+        vel::RotateTo::create(times.t[3], 0, 0),
+    })));
 }
 
 }  // namespace

@@ -51,20 +51,18 @@ void CarView::buildContent() {
 }
 
 void CarView::driveShow() {
-    car_.body()->runAction(
-        vel::Sequence::create({
-                                  vel::MoveTo::create(kDriveIn, kBodyStop),
-                                  vel::DelayTime::create(kWait),
-                                  vel::CallFunc::create([this] { flash(); }),
-                                  vel::DelayTime::create(kWait),
-                                  vel::CallFunc::create([this] { setParticle(this, screenCentre(), true); }),
-                                  vel::Spawn::create({
-                                      vel::MoveTo::create(kDriveOff, kBodyGone),
-                                      vel::ScaleTo::create(kDriveOff, kDistantScale),
-                                  }),
-                                  vel::ScaleTo::create(kVanish, 0.0f),
-                              })
-            .get());
+    car_.body()->runAction(vel::Sequence::create({
+        vel::MoveTo::create(kDriveIn, kBodyStop),
+        vel::DelayTime::create(kWait),
+        vel::CallFunc::create([this] { flash(); }),
+        vel::DelayTime::create(kWait),
+        vel::CallFunc::create([this] { setParticle(this, screenCentre(), true); }),
+        vel::Spawn::create({
+            vel::MoveTo::create(kDriveOff, kBodyGone),
+            vel::ScaleTo::create(kDriveOff, kDistantScale),
+        }),
+        vel::ScaleTo::create(kVanish, 0.0f),
+    }));
 }
 
 void CarView::flash() {
@@ -73,25 +71,21 @@ void CarView::flash() {
     cover->setOpacity(0);
     cover->setScale(kFlashScale);
     cover->runAction(vel::Sequence::create({
-                                               vel::FadeIn::create(kFlashFade),
-                                               vel::CallFunc::create([this] {
-                                                   car_.part(3)->setOpacity(255);
-                                                   car_.part(4)->setOpacity(255);
-                                               }),
-                                               vel::FadeOut::create(kFlashFade),
-                                               vel::RemoveSelf::create(),
-                                           })
-                         .get());
+        vel::FadeIn::create(kFlashFade),
+        vel::CallFunc::create([this] {
+            car_.part(3)->setOpacity(255);
+            car_.part(4)->setOpacity(255);
+        }),
+        vel::FadeOut::create(kFlashFade),
+        vel::RemoveSelf::create(),
+    }));
 }
 
 void CarView::startState() {
     homeButton()->runAction(vel::Sequence::create({
-                                                      vel::DelayTime::create(kHomePulseAfter),
-                                                      vel::CallFunc::create([this] {
-                                                          homeButton()->runAction(pulseForever().get());
-                                                      }),
-                                                  })
-                                .get());
+        vel::DelayTime::create(kHomePulseAfter),
+        vel::CallFunc::create([this] { homeButton()->runAction(pulseForever()); }),
+    }));
 }
 
 }  // namespace game

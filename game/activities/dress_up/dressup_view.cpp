@@ -64,11 +64,10 @@ PanelLayout thumbnailPanel() {
 
 vel::RefPtr<vel::Action> wiggleForever() {
     return vel::RepeatForever::create(vel::Sequence::create({
-                                                                vel::RotateBy::create(0.5f, -5),
-                                                                vel::RotateBy::create(1.0f, 10),
-                                                                vel::RotateBy::create(0.5f, -5),
-                                                            })
-                                          .get());
+        vel::RotateBy::create(0.5f, -5),
+        vel::RotateBy::create(1.0f, 10),
+        vel::RotateBy::create(0.5f, -5),
+    }));
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ void DressupView::createPanel() {
     reopen_ = createSprite(this, kArrowPicture, {kPanelX, p}, 0, 1, 1);
     reopen_->setRotation(-90);
     reopen_->setScale(0);
-    reopen_->runAction(wiggleForever().get());
+    reopen_->runAction(wiggleForever());
 
     panel_.createItems(container_, backdrop());
 }
@@ -116,16 +115,15 @@ void DressupView::onActivityTouch() {
     if (reopen_->getBoundingBox().containsPoint(p) && reopen_->getNumberOfRunningActions() == 1) {
         TapButton();
         reopen_->runAction(vel::Sequence::create({
-                                                     vel::ScaleTo::create(0.25f, 1.1f),
-                                                     vel::ScaleTo::create(0.25f, 0.0f),
-                                                 })
-                               .get());
+            vel::ScaleTo::create(0.25f, 1.1f),
+            vel::ScaleTo::create(0.25f, 0.0f),
+        }));
         slidePanel(false);
         return;
     }
     if (panelState_ != PanelState::Shown) return;
     if (!sidePanel_->getBoundingBox().containsPoint(p)) {
-        reopen_->runAction(vel::ScaleTo::create(kSlideSeconds, 1.0f).get());
+        reopen_->runAction(vel::ScaleTo::create(kSlideSeconds, 1.0f));
         slidePanel(true);
         return;
     }
@@ -140,14 +138,12 @@ void DressupView::slidePanel(bool away) {
     panelState_ = away ? PanelState::SlidingOff : PanelState::SlidingBack;
     container_->stopAllActions();
     container_->runAction(vel::Sequence::create({
-                                                    vel::MoveTo::create(kSlideSeconds, target),
-                                                    vel::CallFunc::create([this, away, target] {
-                                                        container_->setPosition(target);
-                                                        panelState_ =
-                                                            away ? PanelState::Hidden : PanelState::Shown;
-                                                    }),
-                                                })
-                              .get());
+        vel::MoveTo::create(kSlideSeconds, target),
+        vel::CallFunc::create([this, away, target] {
+            container_->setPosition(target);
+            panelState_ = away ? PanelState::Hidden : PanelState::Shown;
+        }),
+    }));
 }
 
 void DressupView::useThumbnail(int index) {

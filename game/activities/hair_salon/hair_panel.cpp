@@ -75,7 +75,6 @@ const KindRow kNoKind{ToolKind::None, 0, false, Follower::None, nullptr, nullptr
 constexpr OrientedPoint kPanelAt{{512, 0}, {384, 0}};
 constexpr float kPreviousArrowX = 50;
 constexpr OrientedPoint kNextArrowAt{{974, 0}, {718, 0}};
-constexpr uint8_t kDimmed = 150;
 constexpr float kScaleInSeconds = 0.3f;
 
 // Where the machine waits on page 0, and where it goes off screen.
@@ -146,21 +145,20 @@ void hairSalon::setPanel() {
 
     machine_.base->stopAllActions();
     machine_.base->runAction(vel::Sequence::create({
-                                                       vel::DelayTime::create(kMachineSeconds),
-                                                       vel::MoveTo::create(kMachineSeconds, kMachineOut),
-                                                   })
-                                 .get());
+        vel::DelayTime::create(kMachineSeconds),
+        vel::MoveTo::create(kMachineSeconds, kMachineOut),
+    }));
     machine_.arm->stopAllActions();
-    machine_.arm->runAction(vel::RotateTo::create(kMachineSeconds, 0).get());
+    machine_.arm->runAction(vel::RotateTo::create(kMachineSeconds, 0));
     for (vel::ParticleSystem* steam : machine_.steam) steam->stopSystem();
 
     for (int index : kPanelPageTable[panelPage_].tools) {
-        panelTools_[std::size_t(index)]->runAction(vel::ScaleTo::create(kScaleInSeconds, 1).get());
+        panelTools_[std::size_t(index)]->runAction(vel::ScaleTo::create(kScaleInSeconds, 1));
     }
     if (panelPage_ == 0) {
         previousArrow_->setOpacity(kDimmed);
         machine_.base->stopAllActions();
-        machine_.base->runAction(vel::MoveTo::create(kMachineSeconds, kMachineIn).get());
+        machine_.base->runAction(vel::MoveTo::create(kMachineSeconds, kMachineIn));
     }
     if (panelPage_ == kPanelPages - 1) nextArrow_->setOpacity(kDimmed);
 }

@@ -252,10 +252,9 @@ bool hairSalon::tapArrow(vel::Sprite* arrow, int step) {
     if (arrow->getOpacity() != 255 || !arrow->getBoundingBox().containsPoint(touchPoint_)) return false;
     TapButton();
     arrow->runAction(vel::Sequence::create({
-                                               vel::ScaleTo::create(kArrowBounce, 0.9f),
-                                               vel::ScaleTo::create(kArrowBounce, 1.0f),
-                                           })
-                         .get());
+        vel::ScaleTo::create(kArrowBounce, 0.9f),
+        vel::ScaleTo::create(kArrowBounce, 1.0f),
+    }));
     panelPage_ = std::clamp(panelPage_ + step, 0, kPanelPages - 1);
     setPanel();
     return true;
@@ -276,8 +275,7 @@ bool hairSalon::tapTool() {
         tool->setPositionY(restY);
     }
     panelTools_[std::size_t(hit)]->runAction(
-        vel::RepeatForever::create(vel::JumpBy::create(kToolJumpSeconds, {0, 0}, kToolJumpHeight, 1).get())
-            .get());
+        vel::RepeatForever::create(vel::JumpBy::create(kToolJumpSeconds, {0, 0}, kToolJumpHeight, 1)));
     if (hit == kTreatmentTool) {
         startTreatment();
     } else {
@@ -293,7 +291,7 @@ void hairSalon::startTreatment() {
         for (const auto& strand : *side) strand->setRotation(kDryHangingRotation);
     }
     machine_.arm->stopAllActions();
-    machine_.arm->runAction(vel::RotateTo::create(kArmSeconds, kArmOverHead).get());
+    machine_.arm->runAction(vel::RotateTo::create(kArmSeconds, kArmOverHead));
     for (vel::ParticleSystem* steam : machine_.steam) steam->resetSystem();
     selectedTool_ = -1;
 }
@@ -381,7 +379,7 @@ void hairSalon::onTouchesMoved(vel::Touch* touch, vel::Event* event) {
 
 void hairSalon::paceRubbing(const char* sound, float pace) {
     if (soundPacer_->getNumberOfRunningActions() != 0) return;
-    soundPacer_->runAction(vel::DelayTime::create(pace).get());
+    soundPacer_->runAction(vel::DelayTime::create(pace));
     playSFX(sound);
 }
 
@@ -398,13 +396,12 @@ void hairSalon::spawnLooseBubble() {
         drift.push_back(vel::MoveBy::create(share * life, {100 * qx - 50, 100 * qy - 50}));
     }
     bubble->runAction(vel::Sequence::create({
-                                                vel::Spawn::create({
-                                                    vel::ScaleTo::create(life, 0),
-                                                    vel::Sequence::create(std::move(drift)),
-                                                }),
-                                                vel::RemoveSelf::create(),
-                                            })
-                          .get());
+        vel::Spawn::create({
+            vel::ScaleTo::create(life, 0),
+            vel::Sequence::create(std::move(drift)),
+        }),
+        vel::RemoveSelf::create(),
+    }));
 }
 
 void hairSalon::onTouchesEnded(vel::Touch* touch, vel::Event* event) {

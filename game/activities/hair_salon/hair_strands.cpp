@@ -15,10 +15,9 @@ constexpr vel::Color3B kColourTable[kHairColours] = {
 
 vel::RefPtr<vel::Action> bubblePulse() {
     return vel::RepeatForever::create(vel::Sequence::create({
-                                                                vel::ScaleTo::create(0.2f, 1.0f),
-                                                                vel::ScaleTo::create(0.2f, 0.9f),
-                                                            })
-                                          .get());
+        vel::ScaleTo::create(0.2f, 1.0f),
+        vel::ScaleTo::create(0.2f, 0.9f),
+    }));
 }
 
 vel::RefPtr<vel::Action> dropPulse(DropPulse pulse) {
@@ -26,11 +25,10 @@ vel::RefPtr<vel::Action> dropPulse(DropPulse pulse) {
     float r2 = float(vel::randomFraction());
     float peak = pulse == DropPulse::Shower ? 0.4f + 0.15f * r : 0.1f + 0.1f * r;
     return vel::RepeatForever::create(vel::Sequence::create({
-                                                                vel::ScaleTo::create(0.3f, peak),
-                                                                vel::ScaleTo::create(0.1f, 0.0f),
-                                                                vel::DelayTime::create(0.5f + 0.3f * r2),
-                                                            })
-                                          .get());
+        vel::ScaleTo::create(0.3f, peak),
+        vel::ScaleTo::create(0.1f, 0.0f),
+        vel::DelayTime::create(0.5f + 0.3f * r2),
+    }));
 }
 
 }  // namespace
@@ -79,9 +77,9 @@ void AttachmentPool::add(vel::Vec2 at, int strand, DropPulse pulse) {
     n->setTag(kStrandTagBase + strand);
     n->setPosition(at);
     if (kind_ == AttachmentKind::Bubble) {
-        n->runAction(bubblePulse().get());
+        n->runAction(bubblePulse());
     } else if (pulse != DropPulse::None) {
-        n->runAction(dropPulse(pulse).get());
+        n->runAction(dropPulse(pulse));
     }
     ++count_;
 }

@@ -315,15 +315,13 @@ void hairSalon::dropCutPiece(const vel::Sprite& strand, float from, float to) {
     piece->setScale(strand.getScaleX(), std::max(from - to, kStub));
     float q = float(double(vel::random32()) * 0x1p-32);
     float q2 = float(double(vel::random32()) * 0x1p-32);
-    piece->runAction(vel::Sequence::create(
-                         {
-                             vel::Spawn::create({
-                                 vel::JumpBy::create(kPieceFallSeconds, kPieceFall.here(), 20 + 30 * q, 1),
-                                 vel::RotateBy::create(kPieceTurnSeconds, -50 + 100 * q2),
-                             }),
-                             vel::RemoveSelf::create(),
-                         })
-                         .get());
+    piece->runAction(vel::Sequence::create({
+        vel::Spawn::create({
+            vel::JumpBy::create(kPieceFallSeconds, kPieceFall.here(), 20 + 30 * q, 1),
+            vel::RotateBy::create(kPieceTurnSeconds, -50 + 100 * q2),
+        }),
+        vel::RemoveSelf::create(),
+    }));
 }
 
 void hairSalon::textureUpdate(const NodeList& strands, int tag) {

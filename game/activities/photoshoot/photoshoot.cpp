@@ -44,7 +44,7 @@ std::string formatted(const char* format, int n) {
 vel::RefPtr<vel::Action> focusWander() {
     std::vector<vel::RefPtr<vel::FiniteTimeAction>> moves;
     for (const FocusMove& m : kFocusWander) moves.push_back(vel::MoveBy::create(m.seconds, m.by));
-    return vel::RepeatForever::create(vel::Sequence::create(std::move(moves)).get());
+    return vel::RepeatForever::create(vel::Sequence::create(std::move(moves)));
 }
 
 bool hits(const vel::Sprite* button, vel::Vec2 p) {
@@ -92,7 +92,7 @@ void Photoshoot::CreateCharacter() {
 void Photoshoot::buildCameraNodes() {
     vel::Sprite** slots[] = {&focus_, &surround_, &camera_, &shutter_, &wheel_};
     for (std::size_t i = 0; i < std::size(slots); ++i) *slots[i] = place(this, kCameraNodes[i]);
-    focus_->runAction(focusWander().get());
+    focus_->runAction(focusWander());
     wheel_->setTag(1);
     // A finger sliding onto the wheel compares its first move with the wheel, not an unset point.
     wheelPoint_ = wheel_->getPosition();
@@ -124,8 +124,8 @@ bool Photoshoot::onTouchesBegan(vel::Touch* touch, vel::Event* event) {
 }
 
 void Photoshoot::pauseInput() {
-    homeButton()->setOpacity(kBusy);
-    homeButton()->runAction(vel::FadeTo::create(1.0f, kAccepting).get());
+    homeButton()->setOpacity(kUsedUp);
+    homeButton()->runAction(vel::FadeTo::create(1.0f, kUsable));
 }
 
 void Photoshoot::onActivityTouch() {
@@ -150,7 +150,7 @@ void Photoshoot::onActivityTouch() {
 void Photoshoot::tapCameraView() {
     TapButton();
     pauseInput();
-    cameraView_->runAction(pressBounce([this] { opencameraView(); }).get());
+    cameraView_->runAction(pressBounce([this] { opencameraView(); }));
 }
 
 void Photoshoot::tapShutter() {
@@ -169,7 +169,7 @@ void Photoshoot::onTouchesMoved(vel::Touch* touch, vel::Event* event) {
 
 void Photoshoot::turnWheel(vel::Vec2 at) {
     if (throttle_->getNumberOfRunningActions() == 0) {
-        throttle_->runAction(vel::DelayTime::create(kClickThrottleSeconds).get());
+        throttle_->runAction(vel::DelayTime::create(kClickThrottleSeconds));
         playSound(kClickSound);
     }
     bool up = at.y > wheelPoint_.y;

@@ -128,22 +128,20 @@ void Photoshoot::cameraClick() {
     frame_->setScale(0);
     frame_->setOpacity(255);
     frame_->runAction(vel::Spawn::create({
-                                             vel::ScaleTo::create(kSpinSeconds, kPhotoScale),
-                                             vel::RotateBy::create(kSpinSeconds, spinTurn()),
-                                         })
-                          .get());
+        vel::ScaleTo::create(kSpinSeconds, kPhotoScale),
+        vel::RotateBy::create(kSpinSeconds, spinTurn()),
+    }));
     for (vel::Sprite* button : {close_, share_, save_}) {
         button->stopAllActions();
         button->setOpacity(255);
         button->setScale(0);
         button->runAction(vel::Sequence::create({
-                                                    vel::DelayTime::create(kSpinSeconds),
-                                                    vel::Spawn::create({
-                                                        vel::ScaleTo::create(kSpinSeconds, 1.0f),
-                                                        vel::RotateBy::create(kSpinSeconds, spinTurn()),
-                                                    }),
-                                                })
-                              .get());
+            vel::DelayTime::create(kSpinSeconds),
+            vel::Spawn::create({
+                vel::ScaleTo::create(kSpinSeconds, 1.0f),
+                vel::RotateBy::create(kSpinSeconds, spinTurn()),
+            }),
+        }));
     }
     couple_->setPosition(kCoupleAt);
     couple_->setScale(1);
@@ -154,29 +152,27 @@ void Photoshoot::tapClose() {
     pauseInput();
     // A close while the buttons still spin in must not let them grow back afterwards.
     for (vel::Sprite* n : {frame_, close_, share_, save_}) n->stopAllActions();
-    close_->runAction(pressBounce([this] { scheduleAutoChange(); }).get());
-    dim_->runAction(vel::FadeTo::create(1.0f, 0).get());
+    close_->runAction(pressBounce([this] { scheduleAutoChange(); }));
+    dim_->runAction(vel::FadeTo::create(1.0f, 0));
     frame_->runAction(vel::Sequence::create({
-                                                vel::ScaleTo::create(0.2f, 0.1f, 1.0f),
-                                                vel::ScaleTo::create(0, 1.0f, 0.1f),
-                                                vel::ScaleTo::create(0.2f, 0),
-                                                vel::FadeTo::create(0, 0),
-                                            })
-                          .get());
+        vel::ScaleTo::create(0.2f, 0.1f, 1.0f),
+        vel::ScaleTo::create(0, 1.0f, 0.1f),
+        vel::ScaleTo::create(0.2f, 0),
+        vel::FadeTo::create(0, 0),
+    }));
     for (vel::Sprite* button : {close_, share_, save_}) {
         button->runAction(vel::Sequence::create({
-                                                    vel::ScaleTo::create(0.2f, 1.0f, 0.1f),
-                                                    vel::ScaleTo::create(0, 0.1f, 1.0f),
-                                                    vel::ScaleTo::create(0.2f, 0),
-                                                })
-                              .get());
+            vel::ScaleTo::create(0.2f, 1.0f, 0.1f),
+            vel::ScaleTo::create(0, 0.1f, 1.0f),
+            vel::ScaleTo::create(0.2f, 0),
+        }));
     }
 }
 
 void Photoshoot::tapShare() {
     TapButton();
     pauseInput();
-    share_->runAction(pressBounce().get());
+    share_->runAction(pressBounce());
     sharePhoto();
 }
 
@@ -191,7 +187,7 @@ void Photoshoot::sharePhoto() {
 void Photoshoot::tapSave() {
     TapButton();
     pauseInput();
-    save_->runAction(pressBounce().get());
+    save_->runAction(pressBounce());
     savePhoto();
 }
 

@@ -69,7 +69,6 @@ inline constexpr const char* kMaskPicture = "PSV_whiteMaskPart.png";
 inline constexpr vel::Vec2 kSnapshotLift{0, 30};
 inline constexpr vel::Vec2 kViewfinderAt{338, 191};
 
-inline constexpr uint8_t kDimmed = 150;
 inline constexpr float kPhotoScale = 0.8f;
 
 }  // namespace game::photoshoot

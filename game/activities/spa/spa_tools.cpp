@@ -196,7 +196,7 @@ void SpaView::rubSound(const ToolRule& r) {
     for (vel::Vec2 at : spa::kCheckPointsAt) {
         if (at.distance(heldTool_->getPosition()) < kRubNear) {
             playSFX(r.rub);
-            heldTool_->runAction(vel::DelayTime::create(r.rubPause).get());
+            heldTool_->runAction(vel::DelayTime::create(r.rubPause));
             return;
         }
     }
@@ -292,25 +292,20 @@ void SpaView::dragPimpleRemover() {
             createSprite(this, "Spa_PimplePopDirt.png", pimple->getPosition(), spa::kPopDirtZ, 0, 0);
         dirt->setAnchorPoint({0, 0.8f});
         dirt->runAction(vel::Sequence::create({
-                                                  vel::Spawn::create({vel::ScaleTo::create(1.0f, 1.0f),
-                                                                      vel::FadeOut::create(1.0f)}),
-                                                  vel::RemoveSelf::create(),
-                                              })
-                            .get());
+            vel::Spawn::create({vel::ScaleTo::create(1.0f, 1.0f), vel::FadeOut::create(1.0f)}),
+            vel::RemoveSelf::create(),
+        }));
         playSound("PimpleRemove.mp3");
         pimple->setOpacity(254);
         pimple->runAction(vel::Sequence::create({
-                                                    vel::ScaleTo::create(0.3f, 0.5f),
-                                                    vel::Spawn::create({vel::ScaleTo::create(0.3f, 1.5f),
-                                                                        vel::FadeTo::create(0.3f, 0)}),
-                                                })
-                              .get());
+            vel::ScaleTo::create(0.3f, 0.5f),
+            vel::Spawn::create({vel::ScaleTo::create(0.3f, 1.5f), vel::FadeTo::create(0.3f, 0)}),
+        }));
         heldTool_->runAction(vel::Sequence::create({
-                                                       vel::MoveBy::create(0.15f, {-10, 10}),
-                                                       vel::MoveBy::create(0.3f, {20, -20}),
-                                                       vel::MoveBy::create(0.15f, {-10, 10}),
-                                                   })
-                                 .get());
+            vel::MoveBy::create(0.15f, {-10, 10}),
+            vel::MoveBy::create(0.3f, {20, -20}),
+            vel::MoveBy::create(0.15f, {-10, 10}),
+        }));
     }
     if (left) return;
     setDone(6);
@@ -334,17 +329,15 @@ void SpaView::dragPlucker() {
         reorderChild(hair.get(), spa::kPluckedHairZ);
         const float turn = (vel::random32() & 1u) ? 360.f : -360.f;
         hair->runAction(vel::Sequence::create({
-                                                  vel::ScaleTo::create(0.1f, 1.1f),
-                                                  vel::Spawn::create({
-                                                      vel::ScaleTo::create(1.0f, 0.8f),
-                                                      vel::FadeTo::create(1.0f, 0),
-                                                      vel::RotateBy::create(1.0f, turn),
-                                                      vel::MoveBy::create(1.0f, {0, -between(200, 300)}),
-                                                  }),
-                                              })
-                            .get());
-        heldTool_->runAction(
-            vel::Animate::create({"Spa_Pluker_Use_2.png", "Spa_Pluker_Use_1.png"}, 0.1f).get());
+            vel::ScaleTo::create(0.1f, 1.1f),
+            vel::Spawn::create({
+                vel::ScaleTo::create(1.0f, 0.8f),
+                vel::FadeTo::create(1.0f, 0),
+                vel::RotateBy::create(1.0f, turn),
+                vel::MoveBy::create(1.0f, {0, -between(200, 300)}),
+            }),
+        }));
+        heldTool_->runAction(vel::Animate::create({"Spa_Pluker_Use_2.png", "Spa_Pluker_Use_1.png"}, 0.1f));
     }
     if (left) return;
     setDone(7);
@@ -361,7 +354,7 @@ void SpaView::dragPair(int tool, Part layer, float radius, const char* sound) {
         playSound(sound);
         on->setScale(1.1f);
         on->setOpacity(255);
-        on->runAction(vel::ScaleTo::create(0.2f, 1.0f).get());
+        on->runAction(vel::ScaleTo::create(0.2f, 1.0f));
         makeBusy(kToolBusy);
         // Used up: the panel piece stays hidden until the pair has done its work.
         selectedTool_ = kNoTool;
@@ -387,10 +380,10 @@ void SpaView::pairOn(int tool) {
     for (int i : {0, 1}) {
         vel::Sprite* on = part(layer, i);
         on->runAction(slideOff(on->getPosition(), patches ? 200.f : 800.f, [this, patches, first] {
-                          if (!patches) startEyeBlinkFromStop();
-                          for (int t : {first, first + 1})
-                              panelTools_[std::size_t(t)]->runAction(vel::FadeIn::create(0.4f).get());
-                      }).get());
+            if (!patches) startEyeBlinkFromStop();
+            for (int t : {first, first + 1})
+                panelTools_[std::size_t(t)]->runAction(vel::FadeIn::create(0.4f));
+        }));
     }
 }
 
@@ -416,7 +409,7 @@ void SpaView::dragGlow(vel::Touch* touch) {
     setDone(16);
     paintSurface_.clear();
     setParticle(this, spa::kBurstAt, false);
-    part(Part::FaceGlow)->runAction(vel::FadeTo::create(0.45f, 0).get());
+    part(Part::FaceGlow)->runAction(vel::FadeTo::create(0.45f, 0));
     makeBusy(kToolBusy);
     returnTool([this] { panelTools_[16]->setOpacity(255); });
 }

@@ -27,11 +27,10 @@ constexpr float kReturnSeconds = 0.45f;
 constexpr float kPopSeconds = 0.5f;
 constexpr float kElasticPeriod = 0.3f;
 constexpr float kGlowFade = 0.45f;
-constexpr uint8_t kUsable = 255, kDimmed = 150;
 const vel::Vec2 kCucumberPanelScale{0.5f, 0.4f};
 
 vel::RefPtr<vel::FiniteTimeAction> popInAction() {
-    return vel::EaseElasticInOut::create(vel::ScaleTo::create(kPopSeconds, 1.0f).get(), kElasticPeriod);
+    return vel::EaseElasticInOut::create(vel::ScaleTo::create(kPopSeconds, 1.0f), kElasticPeriod);
 }
 
 // The spa's figure in the bride's terms: its own pictures throughout, the eyes as the layers
@@ -65,16 +64,12 @@ float between(float lo, float hi) { return lo + (hi - lo) * float(vel::randomFra
 // The idle drip of a check point, its ranges drawn once.
 vel::RefPtr<vel::Action> idleDrip(vel::Vec2 at) {
     const float grow = between(0.5f, 1.0f), fall = between(0.5f, 1.0f), fade = between(0.5f, 1.0f);
-    return vel::RepeatForever::create(
-        vel::Sequence::create({
-                                  vel::Place::create(at),
-                                  vel::DelayTime::create(between(1.0f, 2.0f)),
-                                  vel::Spawn::create({vel::ScaleTo::create(grow, between(0.3f, 0.5f)),
-                                                      vel::FadeTo::create(grow, 255)}),
-                                  vel::Spawn::create({vel::MoveBy::create(fall, {0, -between(10, 30)}),
-                                                      vel::FadeTo::create(fade, 0)}),
-                              })
-            .get());
+    return vel::RepeatForever::create(vel::Sequence::create({
+        vel::Place::create(at),
+        vel::DelayTime::create(between(1.0f, 2.0f)),
+        vel::Spawn::create({vel::ScaleTo::create(grow, between(0.3f, 0.5f)), vel::FadeTo::create(grow, 255)}),
+        vel::Spawn::create({vel::MoveBy::create(fall, {0, -between(10, 30)}), vel::FadeTo::create(fade, 0)}),
+    }));
 }
 
 }  // namespace
@@ -131,7 +126,7 @@ void SpaView::createCheckPoints() {
         drop->setAnchorPoint({0.5f, 1.0f});
         drop->setOpacity(0);
         drop->setVisible(false);
-        drop->runAction(idleDrip(at).get());
+        drop->runAction(idleDrip(at));
         checkPoints_.emplace_back(drop);
     }
     checkState_.fill(kDry);
@@ -175,7 +170,7 @@ void SpaView::startState() {
     scheduleUpdate();
 }
 
-void SpaView::popIn(vel::Node* item) { item->runAction(popInAction().get()); }
+void SpaView::popIn(vel::Node* item) { item->runAction(popInAction()); }
 
 void SpaView::setPanel() {
     reorderChild(part(Part::Makeup5), 0);
@@ -199,11 +194,9 @@ void SpaView::setPanel() {
         vel::Sprite* tool = panelTools_[std::size_t(t.tool)].get();
         if (t.opacity != spa::kKept) tool->setOpacity(uint8_t(t.opacity));
         if (step.cucumbers && (t.tool == 10 || t.tool == 11)) {
-            tool->runAction(
-                vel::EaseElasticInOut::create(
-                    vel::ScaleTo::create(kPopSeconds, kCucumberPanelScale.x, kCucumberPanelScale.y).get(),
-                    kElasticPeriod)
-                    .get());
+            tool->runAction(vel::EaseElasticInOut::create(
+                vel::ScaleTo::create(kPopSeconds, kCucumberPanelScale.x, kCucumberPanelScale.y),
+                kElasticPeriod));
         } else {
             popIn(tool);
         }
@@ -231,7 +224,7 @@ void SpaView::resetCheckPoints() {
     }
 }
 
-void SpaView::makeBusy(float seconds) { backdrop()->runAction(vel::DelayTime::create(seconds).get()); }
+void SpaView::makeBusy(float seconds) { backdrop()->runAction(vel::DelayTime::create(seconds)); }
 
 bool SpaView::isBusy() const { return backdrop()->getNumberOfRunningActions() > 0; }
 
@@ -268,14 +261,11 @@ void SpaView::onActivityTouch() {
 
 void SpaView::tapArrow(vel::Sprite* arrow, int direction) {
     TapButton();
-    arrow->runAction(
-        vel::EaseElasticInOut::create(vel::Sequence::create({
-                                                                vel::ScaleTo::create(0.25f, 0.9f),
-                                                                vel::ScaleTo::create(0.25f, 1.0f),
-                                                            })
-                                          .get(),
-                                      kElasticPeriod)
-            .get());
+    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
+                                                       vel::ScaleTo::create(0.25f, 0.9f),
+                                                       vel::ScaleTo::create(0.25f, 1.0f),
+                                                   }),
+                                                   kElasticPeriod));
     vel::Sprite* other = direction < 0 ? rightArrow_ : leftArrow_;
     other->setOpacity(kUsable);
     const int was = panelStep_;
@@ -313,8 +303,8 @@ void SpaView::iconHint(int icon) {
                 {vel::TintTo::create(0.5f, 0, 255, 0), vel::TintTo::create(0.5f, 255, 255, 255)}),
         });
     };
-    panelTools_[std::size_t(tag)]->runAction(hint().get());
-    if (tag == 8 || tag == 10) panelTools_[std::size_t(tag + 1)]->runAction(hint().get());
+    panelTools_[std::size_t(tag)]->runAction(hint());
+    if (tag == 8 || tag == 10) panelTools_[std::size_t(tag + 1)]->runAction(hint());
 }
 
 void SpaView::onTouchesMoved(vel::Touch* touch, vel::Event* event) {
@@ -345,10 +335,9 @@ void SpaView::putBack() {
     if (tool == 16) {
         part(Part::FaceGlow)
             ->runAction(vel::Sequence::create({
-                                                  vel::FadeTo::create(kGlowFade, 0),
-                                                  vel::CallFunc::create([this] { paintSurface_.clear(); }),
-                                              })
-                            .get());
+                vel::FadeTo::create(kGlowFade, 0),
+                vel::CallFunc::create([this] { paintSurface_.clear(); }),
+            }));
     }
 }
 
@@ -357,11 +346,10 @@ void SpaView::returnTool(std::function<void()> done) {
     selectedTool_ = kNoTool;
     carryingTouch_ = -1;
     heldTool_->runAction(vel::Sequence::create({
-                                                   vel::MoveTo::create(kReturnSeconds, home),
-                                                   vel::CallFunc::create(std::move(done)),
-                                                   vel::Place::create(spa::kParked),
-                                               })
-                             .get());
+        vel::MoveTo::create(kReturnSeconds, home),
+        vel::CallFunc::create(std::move(done)),
+        vel::Place::create(spa::kParked),
+    }));
 }
 
 bool SpaView::cucumberOn() const {

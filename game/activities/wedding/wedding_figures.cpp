@@ -166,34 +166,30 @@ vel::RefPtr<vel::FiniteTimeAction> by(float seconds, vel::Vec2 delta) {
 void glancePriest(vel::Sprite* eyes) {
     vel::Vec2 home = eyes->getPosition();
     eyes->runAction(vel::RepeatForever::create(vel::Sequence::create({
-                                                                         vel::DelayTime::create(glanceWait()),
-                                                                         by(0.5f, {0, 2}),
-                                                                         vel::MoveTo::create(0.3f, home),
-                                                                         vel::DelayTime::create(glanceWait()),
-                                                                         by(0.5f, {0, 2}),
-                                                                         by(0.5f, {-2, 0}),
-                                                                         by(1.0f, {4, 0}),
-                                                                         by(0.5f, {-2, 0}),
-                                                                         vel::MoveTo::create(0.3f, home),
-                                                                         vel::DelayTime::create(glanceWait()),
-                                                                     })
-                                                   .get())
-                        .get());
+        vel::DelayTime::create(glanceWait()),
+        by(0.5f, {0, 2}),
+        vel::MoveTo::create(0.3f, home),
+        vel::DelayTime::create(glanceWait()),
+        by(0.5f, {0, 2}),
+        by(0.5f, {-2, 0}),
+        by(1.0f, {4, 0}),
+        by(0.5f, {-2, 0}),
+        vel::MoveTo::create(0.3f, home),
+        vel::DelayTime::create(glanceWait()),
+    })));
 }
 
 // The couple glance left, then right.
 void glanceSideways(vel::Sprite* eyes) {
     vel::Vec2 home = eyes->getPosition();
     eyes->runAction(vel::RepeatForever::create(vel::Sequence::create({
-                                                                         vel::DelayTime::create(glanceWait()),
-                                                                         by(0.5f, {-2, 0}),
-                                                                         vel::MoveTo::create(0.3f, home),
-                                                                         vel::DelayTime::create(glanceWait()),
-                                                                         by(0.5f, {2, 0}),
-                                                                         vel::MoveTo::create(0.3f, home),
-                                                                     })
-                                                   .get())
-                        .get());
+        vel::DelayTime::create(glanceWait()),
+        by(0.5f, {-2, 0}),
+        vel::MoveTo::create(0.3f, home),
+        vel::DelayTime::create(glanceWait()),
+        by(0.5f, {2, 0}),
+        vel::MoveTo::create(0.3f, home),
+    })));
 }
 
 }  // namespace

@@ -99,9 +99,8 @@ void idleSquash(vel::Sprite* panel) {
     vel::RefPtr<vel::ActionInterval> quick =
         squash(between(0.3f, 0.6f), between(0.3f, 0.6f), between(0.3f, 0.6f), between(0.3f, 0.6f));
     unsigned times = 2 + vel::random32() % 4;
-    panel->runAction(vel::RepeatForever::create(
-                         vel::Sequence::create({slow, vel::Repeat::create(quick.get(), times)}).get())
-                         .get());
+    panel->runAction(
+        vel::RepeatForever::create(vel::Sequence::create({slow, vel::Repeat::create(quick.get(), times)})));
 }
 
 // The done button asks to be pressed: it grows from nothing into a wobble, one axis then the other.
@@ -113,14 +112,14 @@ vel::RefPtr<vel::Action> doneWobble() {
             steps.push_back(vel::ScaleTo::create(0.3f, 1, 1));
         }
     }
-    return vel::RepeatForever::create(vel::Sequence::create(std::move(steps)).get());
+    return vel::RepeatForever::create(vel::Sequence::create(std::move(steps)));
 }
 
 // A ray behind or over a ring or coin that turns once and goes.
 void addRay(vel::Node* parent, vel::Vec2 at, int z, float seconds, float degrees) {
     vel::Sprite* ray = createSprite(parent, "WV_ringRay.png", at, unsigned(z), 1, 1);
     ray->runAction(
-        vel::Sequence::create({vel::RotateBy::create(seconds, degrees), vel::RemoveSelf::create()}).get());
+        vel::Sequence::create({vel::RotateBy::create(seconds, degrees), vel::RemoveSelf::create()}));
 }
 
 vel::Vec2 middleOf(const vel::Node* n) {
@@ -191,11 +190,10 @@ bool WeddingView::touchRingView(vel::Vec2 at) {
         busyFor(1.0f);
         done_->stopAllActions();
         done_->runAction(vel::Sequence::create({
-                                                   vel::ScaleTo::create(0.2f, 1.1f),
-                                                   vel::ScaleTo::create(0.2f, 1.0f),
-                                                   vel::CallFunc::create([this] { closeRingView(); }),
-                                               })
-                             .get());
+            vel::ScaleTo::create(0.2f, 1.1f),
+            vel::ScaleTo::create(0.2f, 1.0f),
+            vel::CallFunc::create([this] { closeRingView(); }),
+        }));
         return true;
     }
     for (int panel = 1; panel <= 3; ++panel) {
@@ -203,13 +201,11 @@ bool WeddingView::touchRingView(vel::Vec2 at) {
         if (node->getOpacity() != 255 || !node->getBoundingBox().containsPoint(p)) continue;
         TapItem();
         FollowParticle(this, at, kTrailEnd, kTrailSeconds);
-        backdrop()->runAction(
-            vel::Sequence::create({
-                                      vel::DelayTime::create(kTrailSeconds),
-                                      vel::CallFunc::create([this, panel] { chooseDesign(panel); }),
-                                      vel::DelayTime::create(0.05f),
-                                  })
-                .get());
+        backdrop()->runAction(vel::Sequence::create({
+            vel::DelayTime::create(kTrailSeconds),
+            vel::CallFunc::create([this, panel] { chooseDesign(panel); }),
+            vel::DelayTime::create(0.05f),
+        }));
         return true;
     }
     return false;
@@ -230,7 +226,7 @@ void WeddingView::chooseDesign(int panel) {
     part->setTexture(ringPicture(mode, panel, design));
     bool allChosen = true;
     for (int p = 1; p <= 3; ++p) allChosen = allChosen && ringPart(mode, p)->getOpacity() != 0;
-    if (allChosen && done_->getNumberOfRunningActions() == 0) done_->runAction(doneWobble().get());
+    if (allChosen && done_->getNumberOfRunningActions() == 0) done_->runAction(doneWobble());
 }
 
 void WeddingView::closeRingView() {
@@ -238,16 +234,14 @@ void WeddingView::closeRingView() {
     if (mode != 1 && mode != 2) return;
     vel::Sprite* box = ringBox(mode);
     reparentInPlace(box, this, 10);
-    box->runAction(
-        vel::Sequence::create({
-                                  vel::FadeIn::create(0.5f),
-                                  vel::Spawn::create({
-                                      vel::ScaleTo::create(1.0f, 0.1f),
-                                      vel::MoveTo::create(1.0f, mode == 1 ? kByTheBride : kByTheGroom),
-                                  }),
-                                  vel::CallFunc::create([box] { box->setLocalZOrder(1); }),
-                              })
-            .get());
+    box->runAction(vel::Sequence::create({
+        vel::FadeIn::create(0.5f),
+        vel::Spawn::create({
+            vel::ScaleTo::create(1.0f, 0.1f),
+            vel::MoveTo::create(1.0f, mode == 1 ? kByTheBride : kByTheGroom),
+        }),
+        vel::CallFunc::create([box] { box->setLocalZOrder(1); }),
+    }));
     addRay(box, kPartAt[0], 1, 1.0f, 90);
     addRay(box, kPartAt[0], 1, 1.0f, -90);
     ringMode_ = 0;
@@ -309,17 +303,15 @@ void WeddingView::touchRingCeremony(vel::Vec2 at) {
     if (!hand || !box->getBoundingBox().containsPoint(hand->convertToNodeSpace(convertToWorldSpace(at))))
         return;
     TapButton();
-    hands_[std::size_t(giving.groomHand)]->runAction(vel::MoveBy::create(1.0f, {100, 0}).get());
-    hands_[std::size_t(giving.brideHand)]->runAction(vel::MoveBy::create(1.0f, {-100, 0}).get());
+    hands_[std::size_t(giving.groomHand)]->runAction(vel::MoveBy::create(1.0f, {100, 0}));
+    hands_[std::size_t(giving.brideHand)]->runAction(vel::MoveBy::create(1.0f, {-100, 0}));
     ceremonyMode_ = 0;
-    backdrop()->runAction(
-        vel::Sequence::create({
-                                  vel::DelayTime::create(1.0f),
-                                  vel::CallFunc::create([this] { setParticle(this, centre(), false); }),
-                                  vel::DelayTime::create(1.0f),
-                                  vel::CallFunc::create([this] { closeRingCeremony(); }),
-                              })
-            .get());
+    backdrop()->runAction(vel::Sequence::create({
+        vel::DelayTime::create(1.0f),
+        vel::CallFunc::create([this] { setParticle(this, centre(), false); }),
+        vel::DelayTime::create(1.0f),
+        vel::CallFunc::create([this] { closeRingCeremony(); }),
+    }));
 }
 
 void WeddingView::closeRingCeremony() {
@@ -336,25 +328,23 @@ void WeddingView::openArrasView() {
         figures_.bride.hand->setTexture(kBrideHandHolding);
         vel::LayerColor* dim = addDim(this, kInterludeZ, kCoverTag);
         dim->runAction(vel::Sequence::create({
-                                                 vel::DelayTime::create(2.0f),
-                                                 vel::FadeOut::create(0.5f),
-                                                 vel::DelayTime::create(1.0f),
-                                                 vel::CallFunc::create([this] { setAction(); }),
-                                                 vel::RemoveSelf::create(),
-                                             })
-                           .get());
+            vel::DelayTime::create(2.0f),
+            vel::FadeOut::create(0.5f),
+            vel::DelayTime::create(1.0f),
+            vel::CallFunc::create([this] { setAction(); }),
+            vel::RemoveSelf::create(),
+        }));
         float midY = designArea().height / 2;
         coinBoy_ = createSprite(this, "WV_CoinBoy.png", {256, midY}, kInterludeZ, 0, 0);
         coinGirl_ = createSprite(this, "WV_CoinGirl.png", {512, midY}, kInterludeZ, 0, 0);
         for (auto [coin, to] : {std::pair{coinBoy_, kByTheGroom}, std::pair{coinGirl_, kByTheBride}}) {
             vel::Sprite* c = coin;
             c->runAction(vel::Sequence::create({
-                                                   vel::ScaleTo::create(1.0f, 1.0f),
-                                                   vel::DelayTime::create(1.0f),
-                                                   vel::MoveTo::create(1.0f, to),
-                                                   vel::CallFunc::create([c] { c->setLocalZOrder(1); }),
-                                               })
-                             .get());
+                vel::ScaleTo::create(1.0f, 1.0f),
+                vel::DelayTime::create(1.0f),
+                vel::MoveTo::create(1.0f, to),
+                vel::CallFunc::create([c] { c->setLocalZOrder(1); }),
+            }));
         }
         for (int twice = 0; twice < 2; ++twice) {
             addRay(coinBoy_, middleOf(coinBoy_), -1, 2.0f, 90);

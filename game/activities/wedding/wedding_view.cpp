@@ -1,6 +1,8 @@
 #include "game/activities/wedding/wedding_view.h"
 
-#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
@@ -172,17 +174,16 @@ void WeddingView::setAction() {
 void WeddingView::entrance() {
     playSound("cheer 2.mp3");
     auto walk = [](float seconds, float dx, float period) {
-        return vel::EaseElasticOut::create(vel::MoveBy::create(seconds, {dx, 0}).get(), period);
+        return vel::EaseElasticOut::create(vel::MoveBy::create(seconds, {dx, 0}), period);
     };
-    figures_.priest.body->runAction(walk(1.0f, kEntranceShift, 0.8f).get());
+    figures_.priest.body->runAction(walk(1.0f, kEntranceShift, 0.8f));
     figures_.groom.body->runAction(
-        vel::Sequence::create({vel::DelayTime::create(1.0f), walk(2.0f, kEntranceShift, 2.0f)}).get());
+        vel::Sequence::create({vel::DelayTime::create(1.0f), walk(2.0f, kEntranceShift, 2.0f)}));
     figures_.bride.body->runAction(vel::Sequence::create({
-                                                             vel::DelayTime::create(1.0f),
-                                                             walk(2.0f, -kEntranceShift, 2.0f),
-                                                             vel::CallFunc::create([this] { setAction(); }),
-                                                         })
-                                       .get());
+        vel::DelayTime::create(1.0f),
+        walk(2.0f, -kEntranceShift, 2.0f),
+        vel::CallFunc::create([this] { setAction(); }),
+    }));
 }
 
 void WeddingView::handOverCoin(bool groom) {
@@ -191,20 +192,19 @@ void WeddingView::handOverCoin(bool groom) {
     vel::Sprite* coin = groom ? coinBoy_ : coinGirl_;
     if (!coin) return;
     coin->runAction(vel::Sequence::create({
-                                              vel::Spawn::create({
-                                                  vel::MoveBy::create(1.0f, {groom ? 256.0f : -256.0f, 0}),
-                                                  vel::FadeOut::create(1.0f),
-                                              }),
-                                              vel::Place::create({100000, 100000}),
-                                          })
-                        .get());
+        vel::Spawn::create({
+            vel::MoveBy::create(1.0f, {groom ? 256.0f : -256.0f, 0}),
+            vel::FadeOut::create(1.0f),
+        }),
+        vel::Place::create({100000, 100000}),
+    }));
 }
 
 void WeddingView::finale() {
     if (nextButton()->getNumberOfRunningActions() != 0) return;
     vel::Size area = designArea();
     setParticle(this, {area.width / 2, area.height / 2}, true);
-    nextButton()->runAction(forever(pulse(0.3f, 0.3f, 0.9f, 1.0f)).get());
+    nextButton()->runAction(forever(pulse(0.3f, 0.3f, 0.9f, 1.0f)));
 }
 
 // ---- The script -----------------------------------------------------------------------------
@@ -218,8 +218,7 @@ void WeddingView::setDialogue() {
     label_->setTextColor(kLabelColour);
     label_->enableOutline(kOutlineColour, kOutlineWidth);
     popup_->runAction(vel::EaseElasticOut::create(
-                          vel::MoveTo::create(1.0f, {designArea().width / 2, kPopupInY}).get(), kPopupEase)
-                          .get());
+        vel::MoveTo::create(1.0f, {designArea().width / 2, kPopupInY}), kPopupEase));
     if (dialogue->number == kQuestionDialogue) {
         label_->setString(kQuestionText);
         offerAnswers();
@@ -239,7 +238,7 @@ void WeddingView::spokenSequence(const Dialogue& dialogue) {
         if (i > 0) steps.push_back(vel::DelayTime::create(dialogue.lines[i - 1].then));
         steps.push_back(vel::CallFunc::create([this, line] { speak(*line); }));
     }
-    backdrop()->runAction(vel::Sequence::create(std::move(steps)).get());
+    backdrop()->runAction(vel::Sequence::create(std::move(steps)));
 }
 
 void WeddingView::speak(const SpokenLine& line) {
@@ -255,48 +254,40 @@ void WeddingView::writeDialogue(std::string text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char byte = text[i];
         popup_->runAction(vel::Sequence::create({
-                                                    vel::DelayTime::create(kTypeDelay + kTypeStep * float(i)),
-                                                    vel::CallFunc::create([this, byte] {
-                                                        std::string now = label_->getString();
-                                                        now.push_back(byte);
-                                                        label_->setString(now);
-                                                    }),
-                                                })
-                              .get());
+            vel::DelayTime::create(kTypeDelay + kTypeStep * float(i)),
+            vel::CallFunc::create([this, byte] {
+                std::string now = label_->getString();
+                now.push_back(byte);
+                label_->setString(now);
+            }),
+        }));
     }
     float typed = kTypeDelay + kTypeStep * float(text.empty() ? 0 : text.size() - 1);
     arrow_->runAction(vel::Sequence::create({
-                                                vel::DelayTime::create(typed),
-                                                vel::CallFunc::create([this] {
-                                                    arrow_->runAction(
-                                                        forever(pulse(0.3f, 0.3f, 0.9f, 1.0f)).get());
-                                                }),
-                                            })
-                          .get());
+        vel::DelayTime::create(typed),
+        vel::CallFunc::create([this] { arrow_->runAction(forever(pulse(0.3f, 0.3f, 0.9f, 1.0f))); }),
+    }));
 }
 
 void WeddingView::offerAnswers() {
     for (vel::Sprite* b : {yes_, no_}) {
         b->stopAllActions();
         b->setScale(0);
-        b->runAction(forever(pulse(0.2f, 0.5f, 1.0f, 0.9f)).get());
+        b->runAction(forever(pulse(0.2f, 0.5f, 1.0f, 0.9f)));
     }
 }
 
 void WeddingView::reSetDialogue() {
-    popup_->runAction(
-        vel::Sequence::create(
-            {
-                vel::EaseElasticIn::create(
-                    vel::MoveTo::create(1.0f, {designArea().width / 2, kPopupOutY}).get(), kPopupEase),
-                vel::CallFunc::create([this] { setAction(); }),
-            })
-            .get());
+    popup_->runAction(vel::Sequence::create({
+        vel::EaseElasticIn::create(vel::MoveTo::create(1.0f, {designArea().width / 2, kPopupOutY}),
+                                   kPopupEase),
+        vel::CallFunc::create([this] { setAction(); }),
+    }));
 }
 
 void WeddingView::dismissButton(vel::Sprite* button) {
     button->stopAllActions();
-    button->runAction(pulse(0.3f, 0.1f, 1.1f, 0.0f).get());
+    button->runAction(pulse(0.3f, 0.1f, 1.1f, 0.0f));
 }
 
 void WeddingView::answer(bool yes) {

@@ -205,15 +205,21 @@ TEST_F(LabelText, EffectsStackBehindTheTextInTheirColours) {
     EXPECT_TRUE(list.empty());
 }
 
+// A mask's version is unique across all textures, so a redrawn mask shows as a new version
+// even where the allocator hands the freed mask's memory to its replacement.
 TEST_F(LabelText, MasksAreRedrawnOnlyWhenTextOrStyleChange) {
     RefPtr<Label> l = ttf("Kely");
-    const Texture2D* first = layer(*l, Label::Layer::Role::Fill).mask.get();
+    auto fillVersion = [&] { return layer(*l, Label::Layer::Role::Fill).mask->version(); };
+    uint64_t first = fillVersion();
     l->setTextColor({150, 0, 0, 255});
     l->setString("Kely");
     l->setPosition(10.f, 10.f);
-    EXPECT_EQ(layer(*l, Label::Layer::Role::Fill).mask.get(), first);
+    EXPECT_EQ(fillVersion(), first);
     l->setString("Mantha");
-    EXPECT_NE(layer(*l, Label::Layer::Role::Fill).mask.get(), first);
+    uint64_t second = fillVersion();
+    EXPECT_NE(second, first);
+    l->enableOutline({0, 0, 0, 255}, 3);
+    EXPECT_NE(fillVersion(), second);
 }
 
 TEST_F(LabelText, ARedrawInPlaceShowsTheNewTextExactly) {

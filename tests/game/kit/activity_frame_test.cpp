@@ -82,7 +82,7 @@ TEST_P(FrameGate, HomeIgnoredUntilInputGoesLiveThenLeavesOnce) {
     w.h.tap(home);
     EXPECT_EQ(w.effectsPlayed("TapButton.mp3"), 1);
     EXPECT_TRUE(probe->isLeaving());
-    EXPECT_EQ(probe->homeButton()->getOpacity(), ActivityFrame::kBusy);
+    EXPECT_EQ(probe->homeButton()->getOpacity(), game::kUsedUp);
     // Busy: every further tap is ignored, the tools' included.
     int touchesAtLeave = probe->toolTouches;
     w.h.advance(0.1);
