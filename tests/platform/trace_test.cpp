@@ -10,18 +10,14 @@
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/core/log.h"
 #include "game/bridge/recording_host.h"
+#include "tests/support/files.h"
 
 namespace desktop {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
     fs::path dir = fs::path(VEL_BINARY_DIR) / "test_tmp" / "trace";
