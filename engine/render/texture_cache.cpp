@@ -257,4 +257,19 @@ std::size_t TextureCache::bytes() const {
     return n;
 }
 
+TextureCache::Usage TextureCache::usage() const {
+    Usage u;
+    for (const auto& [name, e] : textures_) {
+        std::size_t b = e.texture->byteSize();
+        if (e.texture->getReferenceCount() > 1)
+            u.inUse += b;
+        else if (wanted_.contains(name))
+            u.wanted += b;
+        else
+            u.kept += b;
+    }
+    u.pictures = textures_.size();
+    return u;
+}
+
 }  // namespace vel

@@ -59,6 +59,14 @@ public:
     std::size_t size() const { return textures_.size(); }
     // Pixel memory of every cached texture, neighbour-quad copies included.
     std::size_t bytes() const;
+    // The same split by what holds each picture.
+    struct Usage {
+        std::size_t inUse = 0;   // held by something besides the cache (a node)
+        std::size_t wanted = 0;  // prefetched for what comes next, not held yet
+        std::size_t kept = 0;    // neither: the budget trimUnused() keeps
+        std::size_t pictures = 0;
+    };
+    Usage usage() const;
 
     // What the main thread spent on pictures, for tests and benchmarks.
     struct Counters {

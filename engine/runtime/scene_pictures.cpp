@@ -85,6 +85,7 @@ std::vector<std::string> ScenePictures::successorsOf(std::string_view previous,
 }
 
 void ScenePictures::prefetchNext() {
+    if (!prefetching_) return;
     std::vector<std::string> names = playOf(current_);
     std::vector<std::string> next = hint_.empty() ? successorsOf(previous_, current_) : std::vector{hint_};
     if (next.size() > kMaxGuesses) next.resize(kMaxGuesses);

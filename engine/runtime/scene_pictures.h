@@ -38,6 +38,9 @@ public:
     // Scene classes seen after this one, most frequent first.
     std::vector<std::string> successorsOf(std::string_view previous, std::string_view current) const;
 
+    // Off: nothing is prefetched (what entries cost without it); the book still learns.
+    void setPrefetching(bool on) { prefetching_ = on; }
+
     // A new run of the loop (the Director was reset): no scene is running, the book stays.
     void restart();
     // Forgets everything learned (tests).
@@ -75,6 +78,7 @@ private:
     std::string current_;
     std::string hint_;
     bool hintedThisFrame_ = false;
+    bool prefetching_ = true;
 };
 
 }  // namespace vel

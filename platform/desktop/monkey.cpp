@@ -154,6 +154,7 @@ int runMonkey(Session& s, int64_t events, uint32_t seed) {
             std::fflush(stdout);
         }
     }
+    std::printf("monkey: %s\n", Session::memoryReport().c_str());
     std::printf("monkey: scenes visited (%zu):", s.scenesVisited().size());
     for (const std::string& name : s.scenesVisited()) std::printf(" %s", name.c_str());
     std::printf("\nmonkey: events per scene:");

@@ -1,8 +1,12 @@
 #include "platform/desktop/session.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "engine/audio/recording_audio_engine.h"
@@ -46,6 +50,12 @@ std::atomic<double> gVirtualSeconds{0.0};
 void publishTime(uint64_t steps) { gVirtualSeconds.store(double(steps) * kStep, std::memory_order_relaxed); }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 }  // namespace
 
@@ -238,7 +248,15 @@ void Session::step() {
     if (ended_) return;
     if (headless()) {
         beforeStep();
+        double start = timeFrames_ ? threadSeconds() : 0;
+        std::size_t entries = entries_.size();
         director().mainLoop();
+        if (timeFrames_) {
+            double spent = threadSeconds() - start;
+            std::string name = sceneName();
+            worstFrames_[name] = std::max(worstFrames_[name], spent);
+            if (entries_.size() != entries) worstEntries_[name] = std::max(worstEntries_[name], spent);
+        }
         afterStep();
         return;
     }
@@ -473,6 +491,22 @@ bool Session::settings(const std::string& path, std::string& why) {
     std::string text;
     for (const auto& [key, value] : vel::Settings::getInstance()->entries()) text += key + "=" + value + "\n";
     return vel::FileUtils::getInstance()->writeStringToFile(text, path);
+}
+
+std::string Session::memoryReport() {
+    long pages = 0, residentPages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &residentPages) != 2) residentPages = 0;
+        std::fclose(f);
+    }
+    constexpr double kMB = 1024.0 * 1024.0;
+    double resident = double(residentPages) * double(sysconf(_SC_PAGESIZE)) / kMB;
+    vel::TextureCache::Usage u = vel::TextureCache::getInstance()->usage();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "memory: resident %.1f MB; pictures %.1f MB in use, %.1f MB prefetched, %.1f MB kept (%zu)",
+                  resident, double(u.inUse) / kMB, double(u.wanted) / kMB, double(u.kept) / kMB, u.pictures);
+    return line;
 }
 
 vel::Scene* Session::scene() const { return director().getRunningScene(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -84,6 +85,12 @@ public:
         bool open = true;       // its frame is still running
     };
     const std::vector<SceneEntry>& sceneEntries() const { return entries_; }
+    // Headless: the worst CPU time of one step (update and, when the view draws every frame,
+    // the composite) per scene class, in seconds, from now on.
+    void timeFrames() { timeFrames_ = true; }
+    const std::map<std::string, double>& worstFrames() const { return worstFrames_; }
+    // The same for the frames that built a scene (its entries).
+    const std::map<std::string, double>& worstEntryFrames() const { return worstEntries_; }
     // Whether the game asked to end (exit popup, host back key) or the window was closed.
     bool ended() const { return ended_; }
     int endStatus() const { return endStatus_; }
@@ -92,6 +99,10 @@ public:
     int endRequests() const { return endRequests_; }
 
     Trace* trace() const { return trace_.get(); }
+
+    // One line on memory for the tour's and the monkey's reports: the process's resident size
+    // (from /proc/self/statm) and what the texture cache holds.
+    static std::string memoryReport();
 
 private:
     Session() = default;
@@ -123,6 +134,9 @@ private:
     std::set<std::string> visited_;
     std::vector<std::pair<unsigned, uint64_t>> effectStarts_;
     std::vector<SceneEntry> entries_;
+    std::map<std::string, double> worstFrames_;
+    std::map<std::string, double> worstEntries_;
+    bool timeFrames_ = false;
     uint64_t stepDecoded_ = 0;  // the cache's counters as the running step began
     uint64_t stepWaited_ = 0;
     uint64_t stepTookOver_ = 0;

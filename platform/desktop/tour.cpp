@@ -83,6 +83,7 @@ int runTour(Session& s, const std::string& dir) {
         return 1;
     }
     std::printf("tour: contact sheet -> %s\n", sheetPath.c_str());
+    std::printf("tour: %s\n", Session::memoryReport().c_str());
     return 0;
 }
 

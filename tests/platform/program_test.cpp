@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -457,6 +458,60 @@ TEST_F(Program, MonkeyRoamsWithoutLeavingThroughTheExitPopup) {
     ProgramRun again = runProgram(headless({"--monkey", "400", "--seed", "5", "--trace", path("trace.txt")}));
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(readFile(path("trace.txt")), first);
+}
+
+// The resident size the program reports on its last line about memory; -1 when there is none.
+double residentMB(const ProgramRun& run) {
+    for (const std::string& l : lines(run.out)) {
+        auto at = l.find("memory: resident ");
+        if (at != std::string::npos) return std::stod(l.substr(at + 17));
+    }
+    return -1;
+}
+
+// Memory does not grow with play: after a pass through every scene, and after a long monkey
+// run, the process is no bigger than 15 % over the largest scene opened on its own (unused
+// pictures go at each scene change; freed pixels go back to the system). The monkey runs 1,000
+// events here to keep this under the sanitizers quick; the note has a 20,000-event figure.
+TEST_F(Program, ResidentSizeStaysNearTheLargestSceneAfterTheTourAndTheMonkey) {
+    // Without the sanitizer's quarantine, freed memory is reused as it is in a release build.
+    std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0"};
+    const char* scenes[] = {"LoadingScreen", "MainScreen", "LevelScreen",   "hairSalon",
+                            "SpaView",       "MakeupView", "DressupView",   "WeddingView",
+                            "BukeyView",     "Photoshoot", "CarDecoration", "CarView"};
+    // All at once: each is a process of its own.
+    std::vector<int> pids;
+    for (const char* scene : scenes) {
+        std::vector<std::string> args = {
+            "--headless", "--assets", VEL_TEST_ASSETS, "--writable", path(std::string("w_") + scene),
+            "--monkey",   "1",        "--start",       scene};
+        pids.push_back(startProgram(programPath(), args, env, path(std::string(scene) + ".out"),
+                                    path(std::string(scene) + ".err")));
+    }
+    double largest = 0;
+    std::string largestScene;
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        ProgramRun run;
+        run.status = waitProgram(pids[i], 120);
+        run.out = readFile(path(std::string(scenes[i]) + ".out"));
+        run.err = readFile(path(std::string(scenes[i]) + ".err"));
+        double mb = residentMB(run);
+        ASSERT_GT(mb, 0) << scenes[i] << ": status " << run.status << "\n" << run.out << run.err;
+        if (mb > largest) largest = mb, largestScene = scenes[i];
+    }
+    ProgramRun tour = runProgram(headless({"--tour", path("tour")}), env);
+    ProgramRun monkey = runProgram(headless({"--monkey", "1000", "--seed", "7"}), env);
+    ASSERT_EQ(tour.status, 0) << tour.err;
+    ASSERT_EQ(monkey.status, 0) << monkey.err;
+    for (const ProgramRun* run : {&tour, &monkey}) {
+        double mb = residentMB(*run);
+        EXPECT_GT(mb, 0);
+        EXPECT_LE(mb, largest * 1.15)
+            << (run == &tour ? "after the tour" : "after the monkey") << ": " << mb
+            << " MB, the largest scene alone (" << largestScene << ") " << largest << " MB";
+        std::printf("%s resident %.1f MB; largest scene alone: %s %.1f MB\n",
+                    run == &tour ? "tour" : "monkey", mb, largestScene.c_str(), largest);
+    }
 }
 
 }  // namespace

@@ -381,6 +381,8 @@ def brush(cv, a, main, accent):
 @painter("puff")
 def puff(cv, a, main, accent):
     lay = cv.layer()
+    # Blurred over clear pixels of its own colour, not black, so the steam has no grey rim.
+    lay.img.paste(rgba(main)[:3] + (0,), (0, 0) + lay.img.size)
     for dx, dy, r in ((0, 0, 0.3), (-0.15, 0.05, 0.22), (0.15, 0.06, 0.22), (0, 0.15, 0.2)):
         lay.circle(cv.w * (0.5 + dx), cv.h * (0.5 + dy), cv.w * r, with_alpha(main, 200))
     cv.blend(lay, blur=4)

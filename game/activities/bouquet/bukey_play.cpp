@@ -15,6 +15,10 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kTurnTimeout = 60.0;
 // The finger waits this far above the panel's centre, well inside its 170 reach.
 constexpr float kFingerLift = 130;
+// Under the bouquet quickly, then held there until it has come down.
+constexpr double kReachSeconds = 0.2;
+constexpr double kHoldSeconds = 1.5;
+constexpr float kHoldStep = 4;
 
 BukeyView* bouquetScene(PlayDriver& d) {
     vel::Scene* scene = d.runningScene();
@@ -44,12 +48,13 @@ bool catchIt(PlayDriver& d) {
     if (!coming || !v) return false;
     vel::Vec2 from = v->convertToWorldSpace(v->namePanel()->getPosition());
     vel::Vec2 to = v->convertToWorldSpace(v->landing() + vel::Vec2(0, kFingerLift));
+    // Small steps on the spot keep the finger down while the bouquet arrives; the drag's time
+    // goes by length, so the steps add up to kHoldSeconds / kReachSeconds times the way there.
     std::vector<vel::Vec2> points{from, to};
-    // Small steps on the spot keep the finger down while the bouquet arrives.
-    float travel = (to - from).length();
-    for (int i = 0; i < 40; ++i) points.push_back(to + vel::Vec2(0, i % 2 ? 4.0f : 0.0f));
-    float hold = 4.0f * 40;
-    d.drag(points, 0.25 * double(travel + hold) / double(std::max(travel, 1.0f)) + 1.0);
+    float travel = std::max((to - from).length(), 1.0f);
+    int steps = int(travel * float(kHoldSeconds / kReachSeconds) / kHoldStep) + 1;
+    for (int i = 0; i < steps; ++i) points.push_back(to + vel::Vec2(0, i % 2 ? 0.0f : kHoldStep));
+    d.drag(points, kReachSeconds + kHoldSeconds);
     v = bouquetScene(d);
     return v && v->caughtBouquet()->getOpacity() == 255;
 }

@@ -1,13 +1,28 @@
 #include "game/activities/photoshoot/photoshoot_play.h"
 
+#include "game/activities/photoshoot/photoshoot.h"
+
 namespace game {
 namespace {
 
 using Do = PlayStep::Do;
 
 constexpr vel::Vec2 kSwipe[] = {{600, 500}, {300, 500}};
-// Up the wheel a little more than a unit a frame: past the largest zoom in 2 s.
-constexpr vel::Vec2 kWheelUp[] = {{484, 110}, {484, 260}};
+
+// Up the wheel as it stands on this screen, one move a frame: past the largest zoom in 2 s.
+bool zoomToFull(PlayDriver& d) {
+    vel::Scene* scene = d.runningScene();
+    auto* p = scene && !scene->getChildren().empty()
+                  ? dynamic_cast<Photoshoot*>(scene->getChildren().front().get())
+                  : nullptr;
+    if (!p || !p->isCameraMode()) return false;
+    vel::Node* wheel = p->wheel();
+    vel::Rect box = wheel->getBoundingBox();
+    vel::Vec2 up[] = {p->convertToWorldSpace({box.getMidX(), box.getMinY() + 4}),
+                      p->convertToWorldSpace({box.getMidX(), box.getMaxY() - 4})};
+    d.drag(up, 2.0);
+    return p->couple()->getScale() == Photoshoot::kMaxZoom;
+}
 
 constexpr PlayStep kPhotoshoot[] = {
     // The first change comes 5 s after the scene is built.
@@ -23,12 +38,7 @@ constexpr PlayStep kPhotoshoot[] = {
      .scene = "Photoshoot",
      .settle = 1.5,
      .shot = "Photoshoot_camera"},
-    {.act = Do::Drag,
-     .points = kWheelUp,
-     .seconds = 2.0,
-     .scene = "Photoshoot",
-     .settle = 0.3,
-     .shot = "Photoshoot_zoom"},
+    {.act = Do::Run, .run = &zoomToFull, .scene = "Photoshoot", .settle = 0.3, .shot = "Photoshoot_zoom"},
     {.act = Do::TapPicture,
      .picture = "PSV_Camera_button.png",
      .scene = "Photoshoot",

@@ -20,6 +20,8 @@ constexpr int kSoilPerPoint = 20;
 constexpr int kSoilGone = 50;
 constexpr int kDropsPerFrame = 3;
 constexpr float kEps = 1e-4f;
+constexpr float kLongestFlight = 0.6f;
+constexpr float kSplashSeconds = 0.3f;
 const vel::Vec2 kMaskBrush{2, 2};
 const vel::Vec2 kGlowBrush{1.5f, 1.0f};
 const vel::Vec2 kPimpleTip{5, 194};
@@ -114,6 +116,7 @@ void SpaView::toolPickedUp(int tool) {
                 reSetDraw();
                 part(step->layer)->setOpacity(0);
             }
+            fillDropPool();
             showering_ = true;
             stopEyeBlink(true);
             startLoop("shower.mp3");
@@ -423,6 +426,21 @@ void SpaView::update(float dt) {
     for (int i = 0; i < kDropsPerFrame; ++i) emitDrop();
 }
 
+void SpaView::fillDropPool() {
+    // As many as can be in the air at once: three a frame over the longest fall and splash.
+    const std::size_t most =
+        std::size_t(kDropsPerFrame * std::ceil((kLongestFlight + kSplashSeconds) * 60.0f + 1));
+    drops_.reserve(most);
+    while (drops_.size() < most) {
+        vel::RefPtr<vel::Sprite> s = vel::Sprite::createWithTexture(dropBatch_->getTexture());
+        s->setAnchorPoint({0.5f, 1.0f});
+        s->setVisible(false);
+        addChild(s.get(), spa::kHeldToolZ + 1);
+        drops_.push_back({});
+        drops_.back().sprite = s.get();
+    }
+}
+
 void SpaView::emitDrop() {
     Drop* drop = nullptr;
     for (Drop& d : drops_) {
@@ -431,18 +449,11 @@ void SpaView::emitDrop() {
             break;
         }
     }
-    if (!drop) {
-        vel::RefPtr<vel::Sprite> s = vel::Sprite::createWithTexture(dropBatch_->getTexture());
-        s->setAnchorPoint({0.5f, 1.0f});
-        addChild(s.get(), spa::kHeldToolZ + 1);
-        drops_.push_back({});
-        drop = &drops_.back();
-        drop->sprite = s.get();
-    }
+    if (!drop) return;
     const vel::Vec2 nozzle = spa::kShowerNozzles[vel::random32() % spa::kNozzles];
     Drop& d = *drop;
     d.start = carriedPoint(nozzle);
-    d.flight = between(0.3f, 0.6f);
+    d.flight = between(0.3f, kLongestFlight);
     d.jump = {-between(80, 150), -between(130, 200)};
     d.height = between(10, 30);
     d.scaleAtLanding = between(0.5f, 0.75f);
@@ -480,7 +491,7 @@ void SpaView::stepDrop(Drop& d, float dt) {
         d.splashed = true;
         WaterDraw(s->getPosition());
     }
-    if (d.t >= d.flight + 0.3f - kEps) releaseDrop(d);
+    if (d.t >= d.flight + kSplashSeconds - kEps) releaseDrop(d);
 }
 
 void SpaView::releaseDrop(Drop& d) {

@@ -121,6 +121,7 @@ private:
     void dropDone(std::initializer_list<int> flags);
 
     // --- Shower drops (spa_tools.cpp) ---------------------------------------------------
+    void fillDropPool();
     void emitDrop();
     void stepDrop(Drop& drop, float dt);
     void releaseDrop(Drop& drop);

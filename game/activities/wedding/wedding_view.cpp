@@ -1,6 +1,8 @@
 #include "game/activities/wedding/wedding_view.h"
 
-#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"

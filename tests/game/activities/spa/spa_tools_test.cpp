@@ -446,3 +446,57 @@ TEST_F(SpaTest, AllSeventeenToolsFinishOnceAndRepeatingChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tall phone: the layer is squeezed, and the snapshot must not be squeezed a second time.
+class SpaNarrowTest : public spatest::SpaTest {
+protected:
+    SpaNarrowTest() : SpaTest({1080, 1920}) {}
+};
+
+TEST_F(SpaNarrowTest, ShotJustAfterTheMaskPickUpEqualsTheOneBefore) {
+    game::isIphone5 = true;
+    open();
+    ASSERT_LT(spa->getScaleY(), 1.0f);
+    // The lid held still, so only the snapshot can differ.
+    spa->stopEyeBlink(true);
+    w.h.advance(1.0);
+    const vel::Texture2D& frame = w.h.renderFrame();
+    const int width = frame.width(), height = frame.height();
+    const std::vector<uint32_t> before(frame.argb(), frame.argb() + width * height);
+    pick(0);
+    ASSERT_EQ(spa->selectedTool(), 0);
+    ASSERT_EQ(part(Part::Charcoal)->getOpacity(), 255) << "the mask is on under the snapshot";
+    const vel::Texture2D& after = w.h.renderFrame();
+    // Over the face but for the carried hand, within resampling's rounding.
+    const vel::Rect face = part(Part::Face)->getBoundingBox();
+    const vel::Rect hand = spa->carriedTool()->getBoundingBox();
+    const vel::Vec2 lo = spa->convertToWorldSpace({face.getMinX(), face.getMinY()});
+    const vel::Vec2 hi = spa->convertToWorldSpace({face.getMaxX(), face.getMaxY()});
+    const float toPixels = float(height) / w.h.director().getView()->getDesignResolutionSize().height;
+    // Pictures off the pixel grid or turned (the stray hairs) are resampled twice through the
+    // snapshot, so a few edge pixels move by more than rounding.
+    long near = 0, compared = 0;
+    double total = 0;
+    for (int y = int(std::ceil(height - hi.y * toPixels)); y < int(height - lo.y * toPixels); ++y) {
+        for (int x = int(std::ceil(lo.x * toPixels)); x < int(hi.x * toPixels); ++x) {
+            const vel::Vec2 at = spa->convertToNodeSpace(
+                {(float(x) + 0.5f) / toPixels, (float(height - y) - 0.5f) / toPixels});
+            if (hand.containsPoint(at)) continue;
+            const uint32_t a = before[std::size_t(y * width + x)], b = after.argb()[y * width + x];
+            int worst = 0;
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            ++compared;
+            near += worst <= 2;
+            total += worst;
+        }
+    }
+    ASSERT_GT(compared, 100000);
+    EXPECT_GT(double(near) / double(compared), 0.99) << near << " of " << compared << " within 2";
+    EXPECT_LT(total / double(compared), 0.5);
+    lift();
+}
+
+}  // namespace

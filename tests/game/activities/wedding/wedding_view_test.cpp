@@ -76,12 +76,14 @@ TEST_P(CeremonyChain, EveryLineOnceInOrderOnTimeThenTheBouquet) {
             bool skipped = (line.number >= c.skipFrom1 && line.number <= c.skipTo1) ||
                            (line.number >= c.skipFrom2 && line.number <= c.skipTo2);
             EXPECT_FALSE(skipped) << line.number;
+            std::size_t first = at;
             for (const char* f : line.files) {
                 if (!f) continue;
                 ASSERT_LT(at, spoken.size()) << "line " << line.number;
                 EXPECT_EQ(spoken[at].file, f) << "line " << line.number;
-                // Both files of a couple's line start in the same frame.
                 EXPECT_NEAR(spoken[at].at, expected, kFrame + 1e-9) << "line " << line.number;
+                // Both files of a couple's line start in the same frame.
+                EXPECT_EQ(spoken[at].at, spoken[first].at) << "line " << line.number;
                 ++at;
             }
             expected += line.then;
@@ -174,6 +176,48 @@ INSTANTIATE_TEST_SUITE_P(
                  {"WV_Girl_DV_1_2.png"},
                  {"WV_Girl_DV_2_1.png", "WV_Girl_DV_4_1.png", "WV_Girl_MV_8_1.png"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Entrance and idle eyes ---------------------------------------------------------------
+
+TEST(CeremonyFigures, WalkInToTheirPlacesAndGlanceAboutOnTheirOwn) {
+    WeddingWorld w;
+    WeddingView* v = w.open();
+    const game::CeremonyFigures& f = v->figures();
+    struct Eyes {
+        vel::Sprite* node;
+        vel::Vec2 home;
+        float minDx, maxDx, minDy, maxDy;
+        double firstMove;
+    };
+    std::vector<Eyes> eyes;
+    for (vel::Sprite* e : {f.priest.eyeBall, f.groom.eyeBall, f.bride.eyes})
+        eyes.push_back({e, e->getPosition(), 0, 0, 0, 0, -1});
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        w.h.advanceFrames(1);
+        for (Eyes& e : eyes) {
+            vel::Vec2 d = e.node->getPosition() - e.home;
+            e.minDx = std::min(e.minDx, d.x), e.maxDx = std::max(e.maxDx, d.x);
+            e.minDy = std::min(e.minDy, d.y), e.maxDy = std::max(e.maxDy, d.y);
+            if (e.firstMove < 0 && (d.x != 0 || d.y != 0)) e.firstMove = w.h.time();
+        }
+    }
+    EXPECT_EQ(w.effectsPlayed("cheer 2.mp3"), 1);
+    EXPECT_NEAR(f.priest.body->getPositionX(), 364, 0.01f);
+    EXPECT_NEAR(f.groom.body->getPositionX(), 128, 0.01f);
+    EXPECT_NEAR(f.bride.body->getPositionX(), 514, 0.01f);
+    // The priest looks down and about; the couple only sideways; all wait 2 to 4 s first. The
+    // turning points fall between frames, so they are seen within a frame's move.
+    const float kPriest[4] = {-2, 2, 0, 2}, kCouple[4] = {-2, 2, 0, 0};
+    for (std::size_t i = 0; i < eyes.size(); ++i) {
+        const float* want = i == 0 ? kPriest : kCouple;
+        EXPECT_NEAR(eyes[i].minDx, want[0], 0.05f) << i;
+        EXPECT_NEAR(eyes[i].maxDx, want[1], 0.05f) << i;
+        EXPECT_NEAR(eyes[i].minDy, want[2], 0.05f) << i;
+        EXPECT_NEAR(eyes[i].maxDy, want[3], 0.05f) << i;
+        EXPECT_GE(eyes[i].firstMove, 2.0) << i;
+        EXPECT_LE(eyes[i].firstMove, 4.0 + 2 * kFrame) << i;
+    }
+}
 
 // ---- Lips -------------------------------------------------------------------------------
 

@@ -1,0 +1,153 @@
+// Scene entries, for every scene of the story: the pictures its build asks for, decoded on the
+// caller alone and on the texture cache's workers (BM_DecodeScene/<class>/1 and /4), and the
+// frame that builds the scene (build, first update, first composite) with those pictures
+// prefetched, as a loading screen or the scene before leaves them (BM_SceneEntryFrame/<class>).
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/director.h"
+#include "engine/runtime/scene_pictures.h"
+#include "engine/runtime/view.h"
+#include "engine/testing/harness.h"
+#include "game/app/story.h"
+#include "game/bridge/host.h"
+#include "game/bridge/recording_host.h"
+#include "late_registration.h"
+#include "platform/desktop/session.h"
+#include "platform/desktop/tour.h"
+#include "platform/desktop/trace.h"
+
+namespace {
+
+struct Game {
+    Game() {
+        game::installStoryRoutes();
+        game::setHost(host);
+    }
+    ~Game() { game::setHost(nullptr); }
+    vel::testing::Harness h{{768, 1024}};
+    std::shared_ptr<game::RecordingHost> host = std::make_shared<game::RecordingHost>();
+};
+
+// What the scene's build asks for, learned the way the game learns it: by building it once.
+const std::vector<std::string>& buildPictures(const game::StoryRow& row) {
+    static std::map<std::string, std::vector<std::string>, std::less<>> built;
+    auto it = built.find(row.name);
+    if (it != built.end()) return it->second;
+    {
+        Game g;
+        g.h.run(row.create().get());
+        g.h.advanceFrames(1);
+    }
+    return built[std::string(row.name)] = vel::ScenePictures::getInstance()->buildOf(row.name);
+}
+
+void decodeScene(benchmark::State& state, const game::StoryRow* row) {
+    const auto& names = buildPictures(*row);
+    vel::TextureCache* cache = vel::TextureCache::getInstance();
+    const bool workers = state.range(0) > 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache->removeAllTextures();
+        state.ResumeTiming();
+        if (workers) {
+            cache->prefetch(names);
+            cache->waitForPrefetches();
+        } else {
+            for (const std::string& n : names) cache->addImage(n);
+        }
+    }
+    double pixels = 0;
+    for (const std::string& n : names)
+        pixels += double(cache->getTextureForKey(n)->width()) * cache->getTextureForKey(n)->height();
+    state.counters["pictures"] = double(names.size());
+    state.counters["Mpx"] = pixels / 1e6;
+    cache->removeAllTextures();
+}
+
+void sceneEntryFrame(benchmark::State& state, const game::StoryRow* row) {
+    const auto& names = buildPictures(*row);
+    vel::TextureCache* cache = vel::TextureCache::getInstance();
+    Game g;
+    const uint64_t decodedBefore = cache->counters().decodedOnRequest;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.h.run(vel::Scene::create().get());
+        g.h.advanceFrames(2);  // the last entry is gone
+        cache->removeAllTextures();
+        cache->prefetch(names);
+        cache->waitForPrefetches();
+        state.ResumeTiming();
+        g.h.run(row->create().get());
+        g.h.advanceFrames(1);
+        g.h.renderFrame();
+    }
+    // A build can ask for a picture its first build did not (a random choice): decoded here.
+    state.counters["decodedHere"] = benchmark::Counter(
+        double(cache->counters().decodedOnRequest - decodedBefore), benchmark::Counter::kAvgIterations);
+    state.counters["pictures"] = double(names.size());
+}
+
+// A whole pass through the game (the tour), every frame drawn as a window would: the worst
+// frame of each scene and the worst of its entry frames (ms of CPU time, the "@entry"
+// counters), with the picture book prefetching and without. Minutes long: run it by name.
+void BM_GamePass(benchmark::State& state) {
+    const bool prefetch = state.range(0) != 0;
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "velmoranth-bench-pass";
+    fs::create_directories(dir / "tour");
+    for (auto _ : state) {
+        vel::TextureCache::getInstance()->removeAllTextures();
+        vel::ScenePictures::getInstance()->setPrefetching(prefetch);
+        for (int pass = 0; pass < 2; ++pass) {  // the first pass teaches the book
+            desktop::Options o;
+            o.headless = true;
+            o.writable = (dir / "w").string();
+            std::string error;
+            auto s = desktop::Session::create(o, nullptr, error);
+            if (!s) return state.SkipWithError(error.c_str());
+            if (auto* view = dynamic_cast<vel::HeadlessView*>(vel::Director::getInstance()->getView()))
+                view->setDrawsEveryFrame(true);
+            if (pass == 1) s->timeFrames();
+            if (desktop::runTour(*s, (dir / "tour").string()) != 0)
+                return state.SkipWithError("the tour failed");
+            if (pass == 0) continue;
+            for (const auto& [scene, seconds] : s->worstFrames()) state.counters[scene] = seconds * 1e3;
+            for (const auto& [scene, seconds] : s->worstEntryFrames())
+                state.counters[scene + "@entry"] = seconds * 1e3;
+        }
+    }
+    vel::ScenePictures::getInstance()->setPrefetching(true);
+}
+
+// One registration per story row, so a new scene is measured without touching this file.
+const bool registered = bench::registerLate([] {
+    static std::deque<std::string> names;  // the library keeps the pointers
+    for (const game::StoryRow& row : game::story()) {
+        const std::string& decode = names.emplace_back("BM_DecodeScene/" + std::string(row.name));
+        const std::string& entry = names.emplace_back("BM_SceneEntryFrame/" + std::string(row.name));
+        benchmark::RegisterBenchmark(decode.c_str(), decodeScene, &row)
+            ->ArgName("threads")
+            ->Arg(1)
+            ->Arg(4)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(entry.c_str(), sceneEntryFrame, &row)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_GamePass", BM_GamePass)
+        ->ArgName("prefetch")
+        ->Arg(0)
+        ->Arg(1)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+});
+
+}  // namespace
