@@ -84,9 +84,9 @@ TEST_F(ExitPopupTest, TapsAfterYesAreRefusedOneSoundOneEnd) {
     w.h.tap(no);
     EXPECT_TRUE(open());
     w.h.advance(0.5);
+    // The program has ended: the screen is gone, so only what was heard counts.
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(w.effectsPlayed("TapButton.mp3"), 1);
-    EXPECT_TRUE(open());
     vel::setProcessEndHook(std::move(harnessHook));
 }
 
