@@ -13,6 +13,17 @@ find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(Threads REQUIRED)
+# The GLES2 presenter and its off-screen tests (Mesa's EGL on llvmpipe here; the NDK on Android).
+if(ANDROID)
+  find_library(VEL_GLESV2_LIBRARY GLESv2 REQUIRED)
+  find_library(VEL_ANDROID_LOG_LIBRARY log REQUIRED)
+else()
+  pkg_check_modules(GLESV2 IMPORTED_TARGET glesv2)
+  pkg_check_modules(EGL IMPORTED_TARGET egl)
+  # Debian's build of the Android log library, for the Android log sink's desktop test.
+  find_library(VEL_ANDROID_LOG_LIBRARY log PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/android NO_DEFAULT_PATH)
+  find_path(VEL_ANDROID_INCLUDE_DIR android/log.h PATHS /usr/include/android NO_DEFAULT_PATH)
+endif()
 
 if(NOT VEL_FUZZ)
   find_package(GTest REQUIRED)

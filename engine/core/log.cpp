@@ -7,10 +7,6 @@
 #include <set>
 #include <utility>
 
-#ifdef __ANDROID__
-#include <android/log.h>
-#endif
-
 namespace vel {
 namespace {
 
@@ -27,13 +23,8 @@ LogState& state() {
     return *s;
 }
 
-void writeDefault(std::string_view line) {
-#ifdef __ANDROID__
-    __android_log_print(ANDROID_LOG_DEBUG, "velmoranth", "%.*s", int(line.size()), line.data());
-#else
-    std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
-#endif
-}
+// On a device the library installs the system log as the sink when it is loaded.
+void writeDefault(std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// Plain log lines. Desktop: standard error; Android: the system log. Tests and --trace replace the sink.
+// Plain log lines: standard error until a sink is set (the system log on a device). Tests and
+// --trace replace the sink.
 #pragma once
 
 #include <functional>

@@ -23,6 +23,7 @@ struct FileUtils::State {
     std::vector<std::string> searchPaths;
     std::string writablePath;
     std::atomic<uint64_t> writableGeneration{0};
+    std::shared_ptr<const AssetSource> assets;
 };
 
 namespace {
@@ -175,7 +176,33 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
     return "";
 }
 
-bool FileUtils::isFileExist(std::string_view name) const { return !fullPathForFilename(name).empty(); }
+void FileUtils::setAssetSource(std::shared_ptr<const AssetSource> source) {
+    std::lock_guard lock(state_->mutex);
+    state_->assets = std::move(source);
+}
+
+// The asset source for a name the folders do not hold, with the name as the source wants it;
+// null for names it may not see (absolute, climbing out, NUL bytes).
+std::shared_ptr<const AssetSource> FileUtils::sourceFor(std::string_view name,
+                                                        std::string& sourceName) const {
+    std::shared_ptr<const AssetSource> source;
+    {
+        std::lock_guard lock(state_->mutex);
+        source = state_->assets;
+    }
+    if (!source || name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    fs::path normal = fs::path(name).lexically_normal();
+    if (normal.empty() || normal.is_absolute() || *normal.begin() == "..") return nullptr;
+    sourceName = normal.generic_string();
+    return source;
+}
+
+bool FileUtils::isFileExist(std::string_view name) const {
+    if (!fullPathForFilename(name).empty()) return true;
+    std::string sourceName;
+    auto source = sourceFor(name, sourceName);
+    return source && source->exists(sourceName);
+}
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view name, size_t maxBytes,
                                                                std::string* why) const {
@@ -184,7 +211,11 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view 
         return std::nullopt;
     };
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return fail(std::string(kFileNotFound));
+    if (path.empty()) {
+        std::string sourceName;
+        if (auto source = sourceFor(name, sourceName)) return source->read(sourceName, maxBytes, why);
+        return fail(std::string(kFileNotFound));
+    }
     // Non-blocking: should a FIFO have taken the file's place since the lookup, do not wait on it.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));

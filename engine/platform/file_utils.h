@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,17 @@ inline constexpr size_t kMaxFontFileBytes = size_t(64) << 20;
 inline constexpr size_t kMaxDataFileBytes = size_t(8) << 20;  // plists, passages, settings
 // What getDataFromFile's why says for a name that is not in the asset folders.
 inline constexpr std::string_view kFileNotFound = "file not found";
+
+// Assets that are not plain files (on a device: inside the app package). Names are relative,
+// normalised and never climb out ("..").
+class AssetSource {
+public:
+    virtual ~AssetSource() = default;
+    virtual bool exists(const std::string& name) const = 0;
+    // The whole asset; nullopt and why when it is missing, unreadable or larger than maxBytes.
+    virtual std::optional<std::vector<uint8_t>> read(const std::string& name, size_t maxBytes,
+                                                     std::string* why) const = 0;
+};
 
 class FileUtils {
 public:
@@ -42,6 +54,9 @@ public:
     std::optional<std::string> getStringFromFile(std::string_view name, size_t maxBytes = kMaxDataFileBytes,
                                                  std::string* why = nullptr) const;
 
+    // Asked for a relative name that no search folder holds; null removes it.
+    void setAssetSource(std::shared_ptr<const AssetSource> source);
+
     // The per-user folder for saved files, always absolute and ending in '/', created on demand.
     std::string getWritablePath() const;
     // The writable folder used when none is set ($XDG_DATA_HOME or ~/.local/share), not created.
@@ -65,6 +80,7 @@ public:
 
 private:
     FileUtils();
+    std::shared_ptr<const AssetSource> sourceFor(std::string_view name, std::string& sourceName) const;
     struct State;
     State* state_;
 };

@@ -43,6 +43,11 @@ void pngRead(png_structp png, png_bytep out, png_size_t n) {
 bool readPng(png_structp png, png_infop info, PngReadState* st) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, st, pngRead);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC already covers the compressed bytes; zlib's own checksum over them again
+    // cost a tenth of a decode here (the 565 pictures of the pack and the tests decode the same).
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(png, 8u << 20);
     png_read_info(png, info);

@@ -63,6 +63,14 @@ ScreenRule screenRuleFor(float windowWidth, float windowHeight) {
     return {768, 1024, static_cast<double>(quotient) < 0.6};
 }
 
+ScreenRule applyScreenRule(vel::View& view) {
+    vel::Size window = view.getFrameSize();
+    ScreenRule rule = screenRuleFor(window.width, window.height);
+    if (rule.narrow) isIphone5 = true;
+    view.setDesignResolutionSize(rule.designWidth, rule.designHeight, vel::ResolutionPolicy::ExactFit);
+    return rule;
+}
+
 GameApp::~GameApp() { vel::AudioEngine::getInstance()->end(); }
 
 bool GameApp::launch() {
@@ -75,11 +83,7 @@ bool GameApp::launch() {
     director->setAnimationInterval(1.0 / 60.0);
 
     resetForLaunch();
-    vel::Size window = director->getFrameSize();
-    ScreenRule rule = screenRuleFor(window.width, window.height);
-    if (rule.narrow) isIphone5 = true;
-    director->getView()->setDesignResolutionSize(rule.designWidth, rule.designHeight,
-                                                 vel::ResolutionPolicy::ExactFit);
+    applyScreenRule(*director->getView());
 
     vel::logLine(isIphone5 ? "device is iphone or phone" : "device is ipad or tab");
     resetRunSettings();

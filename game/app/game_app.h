@@ -3,6 +3,10 @@
 
 #include "engine/runtime/application.h"
 
+namespace vel {
+class View;
+}
+
 namespace game {
 
 class GameApp : public vel::Application {
@@ -34,5 +38,8 @@ struct ScreenRule {
     bool narrow;
 };
 ScreenRule screenRuleFor(float windowWidth, float windowHeight);
+// The launch's rule on the view's window size: the design size by orientation, stretched with
+// exact fit, and the narrow-screen flag set when narrow (never cleared). Returns the rule.
+ScreenRule applyScreenRule(vel::View& view);
 
 }  // namespace game

@@ -92,16 +92,21 @@ jstring newJavaString(JNIEnv* env, std::string_view utf8) {
     return env->NewString(units.data(), static_cast<jsize>(units.size()));
 }
 
+// Android's jni.h takes JNIEnv**, the JDK's void**: whichever header this is built against.
+template <class Vm>
+jint attachCurrentThread(Vm* vm, JNIEnv** env) {
+    if constexpr (requires { vm->AttachCurrentThread(env, nullptr); })
+        return vm->AttachCurrentThread(env, nullptr);
+    else
+        return vm->AttachCurrentThread(reinterpret_cast<void**>(env), nullptr);
+}
+
 JNIEnv* threadEnv(JavaVM* vm) {
     JNIEnv* env = nullptr;
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (rc == JNI_OK) return env;
     if (rc != JNI_EDETACHED) return nullptr;
-#ifdef __ANDROID__
-    if (vm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
-#else
-    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
-#endif
+    if (attachCurrentThread(vm, &env) != JNI_OK) return nullptr;
     thread_local Detacher detacher;
     detacher.vm = vm;
     return env;

@@ -28,6 +28,9 @@ constexpr int kDrag = 17;  // the rest: back
 
 // How long a helping step may take to bring its scene up (a video plays in between).
 constexpr double kHelpTimeout = 12.0;
+// Virtual seconds one help may play before the monkey goes back to random events: long paths
+// (the ceremony, the spa) are played over several helps, which keeps a long run affordable.
+constexpr double kHelpSeconds = 20.0;
 
 class Monkey {
 public:
@@ -95,10 +98,10 @@ private:
         s_.frames(1);
     }
 
-    // Random taps rarely get through a scene's done check, so now and then the monkey plays the
-    // rest of the running scene's own way through it (the tour's play path), from where the
-    // last help on this scene left off, for as long as the scene lasts. The level screen opens
-    // a random slot; the title screen plays the launch path.
+    // Random taps rarely get through a scene's done check, so now and then the monkey plays on
+    // through the running scene's own way through it (the tour's play path), from where the
+    // last help on this scene left off, while the scene lasts and for at most kHelpSeconds. The level screen
+    // opens a random slot; the title screen plays the launch path.
     void help() {
         vel::Scene* scene = s_.scene();
         if (!scene) return;
@@ -108,12 +111,13 @@ private:
         }
         std::string name = s_.sceneName(), why;
         if (name == "LevelScreen") {
-            game::pickLevelSlot(driver_, pick(1, game::levelSlotCount()), why);
+            game::pickLevelSlot(driver_, levelSlot(), why);
             return;
         }
         const game::StoryRow* row = game::storyRow(name);
         game::PlayPath path = name == "MainScreen" ? game::launchPath() : row ? row->play : game::PlayPath{};
-        for (; cursor_ < path.size() && s_.scene() == scene && !s_.ended(); ++cursor_) {
+        double until = s_.time() + kHelpSeconds;
+        for (; cursor_ < path.size() && s_.scene() == scene && !s_.ended() && s_.time() < until; ++cursor_) {
             const game::PlayStep& step = path[cursor_];
             if (step.act == game::PlayStep::Do::Back && name != "MainScreen") continue;
             // A step whose picture a random tap already used up is skipped, as a player would.
@@ -122,6 +126,21 @@ private:
             s_.wait(step.settle);
         }
         if (cursor_ >= path.size()) cursor_ = 0;  // played through: start over next time
+    }
+
+    // Half the time a slot that leads somewhere not seen yet (the activity, or what its next
+    // button opens), so the far ends of the story come up sooner; otherwise any slot.
+    int levelSlot() {
+        std::vector<int> fresh;
+        for (int slot = 1; slot <= game::levelSlotCount(); ++slot) {
+            const game::StoryRow* row = game::levelSlotRow(slot);
+            if (!row) continue;
+            bool seen = s_.scenesVisited().contains(std::string(row->name)) &&
+                        (row->next.empty() || s_.scenesVisited().contains(std::string(row->next)));
+            if (!seen) fresh.push_back(slot);
+        }
+        if (!fresh.empty() && pick(0, 1) == 0) return fresh[size_t(pick(0, int(fresh.size()) - 1))];
+        return pick(1, game::levelSlotCount());
     }
 
     Session& s_;
@@ -144,10 +163,17 @@ std::vector<std::string> sceneClasses() {
 int runMonkey(Session& s, int64_t events, uint32_t seed) {
     s.setRelaunchOnEnd(true);  // should the game end anyway (the host's back key), start it again
     Monkey monkey(s, seed);
-    std::map<std::string, int64_t> spent;  // events begun on each scene
+    struct Spent {
+        int64_t events = 0;
+        double seconds = 0;  // virtual
+    };
+    std::map<std::string, Spent> spent;  // by the scene each event began on
     for (int64_t i = 0; i < events && !s.ended(); ++i) {
-        ++spent[s.sceneName()];
+        Spent& here = spent[s.sceneName()];
+        double before = s.time();
         monkey.event();
+        ++here.events;
+        here.seconds += s.time() - before;
         if ((i + 1) % 100 == 0 || i + 1 == events) {
             std::printf("monkey: %lld/%lld events, t=%.1f, on %s\n", static_cast<long long>(i + 1),
                         static_cast<long long>(events), s.time(), s.sceneName().c_str());
@@ -158,7 +184,8 @@ int runMonkey(Session& s, int64_t events, uint32_t seed) {
     std::printf("monkey: scenes visited (%zu):", s.scenesVisited().size());
     for (const std::string& name : s.scenesVisited()) std::printf(" %s", name.c_str());
     std::printf("\nmonkey: events per scene:");
-    for (const auto& [name, n] : spent) std::printf(" %s=%lld", name.c_str(), static_cast<long long>(n));
+    for (const auto& [name, n] : spent)
+        std::printf(" %s=%lld(%.0fs)", name.c_str(), static_cast<long long>(n.events), n.seconds);
     std::vector<std::string> missed;
     for (const std::string& name : sceneClasses())
         if (!s.scenesVisited().contains(name)) missed.push_back(name);

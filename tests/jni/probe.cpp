@@ -139,6 +139,10 @@ VEL_PROBE(jboolean, getBool)(JNIEnv* env, jclass, jstring key, jboolean fallback
                                                                                         : JNI_FALSE;
 }
 
+VEL_PROBE(jstring, settingsPath)(JNIEnv* env, jclass) {
+    return env->NewStringUTF(vel::Settings::getInstance()->filePath().c_str());
+}
+
 VEL_PROBE(jfloat, getFloat)(JNIEnv* env, jclass, jstring key, jfloat fallback) {
     return vel::Settings::getInstance()->getFloat(text(env, key), fallback);
 }

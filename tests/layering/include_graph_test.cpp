@@ -41,8 +41,9 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
 };
 
 // Libraries only the engine's backends and the programs talk to, by the start of the header path.
-const char* const kBackendHeaders[] = {"SDL",     "pixman", "ft2build.h", "freetype/",
-                                       "pugixml", "jni.h",  "hwy/",       "fontconfig/"};
+const char* const kBackendHeaders[] = {"SDL",     "pixman", "ft2build.h", "freetype/", "pugixml",
+                                       "jni.h",   "hwy/",   "fontconfig/", "GLES2/",    "EGL/",
+                                       "android/"};
 
 bool isBackendHeader(const std::string& target) {
     return std::any_of(std::begin(kBackendHeaders), std::end(kBackendHeaders),
@@ -176,6 +177,8 @@ TEST(Layering, TheTableRefusesTheEdgesThatBreakTheLayering) {
         {"game/app/game_app.cpp", "jni.h", false, true},
         {"game/kit/item_panel.cpp", "pugixml.hpp", false, true},
         {"game/kit/item_panel.cpp", "hwy/highway.h", false, true},
+        {"game/kit/screen.cpp", "GLES2/gl2.h", false, true},
+        {"game/app/main_screen.cpp", "android/asset_manager.h", false, true},
         {"engine/scene/sprite.cpp", "engine/render/internal/span.h", true, true},
         {"game/nowhere/x.cpp", "engine/core/math.h", true, true},
         // What the layering allows.
@@ -184,6 +187,8 @@ TEST(Layering, TheTableRefusesTheEdgesThatBreakTheLayering) {
         {"game/activities/car/car_view.cpp", "game/kit/activity_frame.h", true, false},
         {"game/app/story.cpp", "game/activities/car/car_view.h", true, false},
         {"platform/desktop/tour.cpp", "engine/testing/finders.h", true, false},
+        {"platform/android/surface_loop.cpp", "engine/render/gles2_presenter.h", true, false},
+        {"engine/render/gles2_presenter.cpp", "GLES2/gl2.h", false, false},
         {"engine/render/image_png.cpp", "png.h", false, false},
         {"game/kit/screen.cpp", "SDL_mixer.h", false, true},
     };

@@ -371,26 +371,7 @@ const char* const kTourShots[] = {"LoadingScreen",
                                   "CarDecoration_decorated",
                                   "CarView"};
 
-TEST_F(Program, TourVisitsEverySceneWithACleanLog) {
-    // Online: the car's locked decorations are unlocked by watching rewarded videos.
-    ProgramRun run = runProgram(headless({"--tour", path("tour")}));
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run).empty()) << run.err;
-    int n = 0;
-    for (const char* shot : kTourShots) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%02d_%s.png", ++n, shot);
-        EXPECT_TRUE(fs::is_regular_file(root / "tour" / name)) << name;
-        EXPECT_NE(run.out.find(std::string("] ") + shot + " at t="), std::string::npos) << shot;
-    }
-    auto sheet = readFile(path("tour/contact_sheet.png"));
-    auto picture = vel::decodeImage({reinterpret_cast<const uint8_t*>(sheet.data()), sheet.size()});
-    ASSERT_TRUE(picture);
-    EXPECT_GT(picture->width(), 4 * 190);
-    EXPECT_GT(picture->height(), 4 * 250);
-}
-
-// The tour at the other window sizes players use (768x1024 is the test above): landscape, and the
+// The tour at the other window sizes players use (768x1024 is the test below): landscape, and the
 // narrow screens whose layer is squeezed. 1080x1920 is left out: headless plays in design units,
 // so it is the same game as 640x1136, trace and pictures alike.
 TEST_F(Program, TourPlaysThroughAtEveryWindowShape) {
@@ -418,27 +399,41 @@ TEST_F(Program, TourPlaysThroughAtEveryWindowShape) {
     }
 }
 
-// Same seed, same moves: the same trace and byte for byte the same pictures. The writable folder
-// is given relative to the working folder, as a player would type it.
-TEST_F(Program, TheTourTwiceGivesTheSameTraceAndTheSamePictures) {
+// Played twice with the same seed: the same trace and byte for byte the same pictures. The
+// writable folder is given relative to the working folder, as a player would type it.
+TEST_F(Program, TourVisitsEverySceneWithACleanLogTheSameWayTwice) {
     const std::string writable = fs::relative(root / "w").string();
     std::vector<std::string> first;
-    for (int run = 0; run < 2; ++run) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first tour" : "second tour");
         fs::remove_all(root / "w");
         fs::remove_all(root / "tour");
-        ProgramRun r = runProgram({"--headless", "--assets", VEL_TEST_ASSETS, "--writable", writable,
-                                   "--seed", "7", "--tour", path("tour"), "--trace", path("trace.txt")});
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(problems(r).empty()) << r.err;
+        // Online: the car's locked decorations are unlocked by watching rewarded videos.
+        ProgramRun run = runProgram({"--headless", "--assets", VEL_TEST_ASSETS, "--writable", writable,
+                                     "--seed", "7", "--tour", path("tour"), "--trace", path("trace.txt")});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(problems(run).empty()) << run.err;
+        int n = 0;
+        for (const char* shot : kTourShots) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%02d_%s.png", ++n, shot);
+            EXPECT_TRUE(fs::is_regular_file(root / "tour" / name)) << name;
+            EXPECT_NE(run.out.find(std::string("] ") + shot + " at t="), std::string::npos) << shot;
+        }
+        auto sheet = readFile(path("tour/contact_sheet.png"));
+        auto picture = vel::decodeImage({reinterpret_cast<const uint8_t*>(sheet.data()), sheet.size()});
+        ASSERT_TRUE(picture);
+        EXPECT_GT(picture->width(), 4 * 190);
+        EXPECT_GT(picture->height(), 4 * 250);
+
         std::vector<std::string> files{readFile(path("trace.txt"))};
         std::vector<fs::path> pictures;
         for (const auto& e : fs::directory_iterator(root / "tour")) pictures.push_back(e.path());
         std::sort(pictures.begin(), pictures.end());
         for (const fs::path& p : pictures)
             files.push_back(p.filename().string() + "\n" + readFile(p.string()));
-        if (run == 0) {
+        if (round == 0) {
             first = files;
-            EXPECT_GT(first.size(), 16u);
             continue;
         }
         ASSERT_EQ(files.size(), first.size());

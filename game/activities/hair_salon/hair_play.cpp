@@ -12,7 +12,8 @@ constexpr double kPageSettle = 0.5;
 // Strokes over the hair, in design units (portrait).
 constexpr vel::Vec2 kShowerOnCrown[] = {{250, 760}, {400, 820}, {560, 760}, {400, 700}, {250, 700}};
 constexpr vel::Vec2 kTowelStroke[] = {{230, 640}, {300, 600}};
-constexpr vel::Vec2 kScissorsCut[] = {{190, 520}, {400, 560}, {620, 520}};
+// A rounded fringe above the brows; the sides stay long.
+constexpr vel::Vec2 kScissorsCut[] = {{210, 665}, {400, 705}, {590, 665}};
 constexpr vel::Vec2 kBlowFromAbove[] = {{330, 1000}, {470, 1000}};
 constexpr vel::Vec2 kCurlerStroke[] = {{200, 640}, {400, 700}, {600, 640}, {400, 600}, {200, 560}};
 constexpr vel::Vec2 kColourStroke[] = {{210, 700}, {400, 780}, {590, 700},
@@ -49,7 +50,8 @@ constexpr PlayStep kHairSalon[] = {
     nextPage(),
     nextPage(),
     pick("HV_Scissor.png"),
-    stroke(kScissorsCut, 0.8, 0.4, "hairSalon_cut"),
+    // The last pieces are still falling.
+    stroke(kScissorsCut, 0.8, 0.1, "hairSalon_cut"),
     nextPage(),
     pick("HV_blower.png"),
     stroke(kBlowFromAbove, 0.6, 0.3),

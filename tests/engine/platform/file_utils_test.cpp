@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,52 @@ TEST_F(FileUtilsTest, WriteIntoMissingFolderFailsAndSaysSo) {
     EXPECT_FALSE(fs::exists(path));
     ASSERT_EQ(log_.size(), 1u);
     EXPECT_NE(log_[0].find(path), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// An app package's assets in memory; it notes every name it is asked for.
+class PackageAssets : public vel::AssetSource {
+public:
+    bool exists(const std::string& name) const override {
+        asked.push_back(name);
+        return files.count(name) > 0;
+    }
+    std::optional<std::vector<uint8_t>> read(const std::string& name, size_t maxBytes,
+                                             std::string* why) const override {
+        asked.push_back(name);
+        auto it = files.find(name);
+        if (it == files.end() || it->second.size() > maxBytes) {
+            if (why) *why = it == files.end() ? "missing" : "too large";
+            return std::nullopt;
+        }
+        return std::vector<uint8_t>(it->second.begin(), it->second.end());
+    }
+    std::map<std::string, std::string> files;
+    mutable std::vector<std::string> asked;
+};
+
+TEST_F(FileUtilsTest, NamesTheFoldersLackComeFromTheAssetSourceNormalisedAndNeverEscaping) {
+    auto assets = std::make_shared<PackageAssets>();
+    assets->files = {{"pack.png", "P"}, {"sub/x.plist", "X"}, {"one.png", "package copy"}};
+    fu()->setAssetSource(assets);
+    auto text = [](std::string_view name) { return fu()->getStringFromFile(name, 100).value_or("<none>"); };
+    EXPECT_EQ(text("one.png"), "A1");  // a folder's file comes first
+    EXPECT_EQ(text("pack.png"), "P");
+    EXPECT_EQ(text("sub/./x.plist"), "X");
+    EXPECT_TRUE(fu()->isFileExist("pack.png"));
+    EXPECT_FALSE(fu()->isFileExist("nope.png"));
+    std::string why;
+    EXPECT_FALSE(fu()->getDataFromFile("pack.png", 0, &why));
+    EXPECT_EQ(why, "too large");
+    assets->asked.clear();
+    for (std::string_view bad : {"../secret.txt", "sub/../../secret.txt", "/etc/passwd", ""})
+        EXPECT_EQ(text(bad), "<none>") << bad;
+    EXPECT_TRUE(assets->asked.empty()) << assets->asked.front();
+    fu()->setAssetSource(nullptr);
+    EXPECT_EQ(text("pack.png"), "<none>");
 }
 
 }  // namespace
