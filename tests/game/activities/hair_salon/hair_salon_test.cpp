@@ -119,6 +119,8 @@ TEST_F(HairSalonTest, APickedShowerStartsOnlyOnTheHair) {
     EXPECT_FALSE(salon->showerParticle()->isActive());
     // The pick survives the touch end.
     EXPECT_EQ(salon->selectedTool(), kShower);
+    // Playing the salon asks nothing of the host.
+    EXPECT_TRUE(w.hostMethods().empty());
 }
 
 TEST_F(HairSalonTest, TheFirstBlowerBlowsTheDropsAwayTheSecondKeepsThem) {
