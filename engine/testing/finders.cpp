@@ -41,4 +41,9 @@ Node* findNode(Node* root, const NodeMatcher& match) {
     return found;
 }
 
+Rect worldBox(const Node& node) {
+    Size s = node.getContentSize();
+    return node.getNodeToWorldTransform().applyRect(Rect(0, 0, s.width, s.height));
+}
+
 }  // namespace vel::testing

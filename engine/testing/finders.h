@@ -24,6 +24,10 @@ NodeMatcher where(std::function<bool(const Node&)> predicate);
 // Both must match.
 NodeMatcher operator&&(NodeMatcher a, NodeMatcher b);
 
+// The node's content rectangle in world design coordinates: what a dump shows as its box
+// and where a player would aim at it.
+Rect worldBox(const Node& node);
+
 // First match in draw order (the root included), or null.
 Node* findNode(Node* root, const NodeMatcher& match);
 std::vector<Node*> findAllNodes(Node* root, const NodeMatcher& match);

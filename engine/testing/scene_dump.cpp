@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/scene/scene.h"
+#include "engine/testing/finders.h"
 
 namespace vel::testing {
 
@@ -94,7 +95,7 @@ std::string dumpNodeLine(const Node& node) {
     if (content.kind == NodeContent::Kind::Picture) line.append(" pic=").append(quoted(content.value));
     if (content.kind == NodeContent::Kind::Text) line.append(" text=").append(quoted(content.value));
     Size size = node.getContentSize();
-    Rect box = node.getNodeToWorldTransform().applyRect({0, 0, size.width, size.height});
+    Rect box = worldBox(node);
     Color3B c = node.getColor();
     line.append(" tag=").append(std::to_string(node.getTag()));
     line.append(" pos=").append(pair(node.getPositionX(), node.getPositionY()));

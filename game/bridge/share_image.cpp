@@ -12,11 +12,10 @@ namespace {
 void captureRunningScene(const std::string& path) {
     vel::Director* director = vel::Director::getInstance();
     vel::Scene* scene = director->getRunningScene();
-    vel::Size win = director->getWinSize();
-    bool landscape = win.width > win.height;
-    vel::RefPtr<vel::RenderTexture> picture =
-        vel::RenderTexture::create(landscape ? 1024 : 768, landscape ? 768 : 1024);
-    if (picture) picture->setPosition(landscape ? vel::Vec2(512, 384) : vel::Vec2(384, 512));
+    // The design area, whichever way it stands: the picture covers it from its centre.
+    vel::Size area = director->getWinSize();
+    vel::RefPtr<vel::RenderTexture> picture = vel::RenderTexture::create(int(area.width), int(area.height));
+    if (picture) picture->setPosition(area.width / 2, area.height / 2);
     if (scene && picture) {
         // The picture is taken unsqueezed, whatever vertical scale the scene runs at.
         float scaleY = scene->getScaleY();

@@ -6,11 +6,6 @@
 
 namespace desktop {
 
-vel::Rect worldBox(const vel::Node& node) {
-    vel::Size s = node.getContentSize();
-    return node.getNodeToWorldTransform().applyRect(vel::Rect(0, 0, s.width, s.height));
-}
-
 std::vector<vel::Sprite*> spritesWithPicture(const Session& session, std::string_view prefix) {
     std::vector<vel::Sprite*> out;
     vel::Scene* scene = session.scene();

@@ -8,13 +8,13 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/sprite.h"
+#include "engine/testing/finders.h"
 
 namespace desktop {
 
 class Session;
 
-// The node's content rectangle in world design coordinates.
-vel::Rect worldBox(const vel::Node& node);
+using vel::testing::worldBox;
 // Sprites of the running scene showing a picture whose name starts with prefix, in draw order.
 std::vector<vel::Sprite*> spritesWithPicture(const Session& session, std::string_view prefix);
 // Whether the node and all its parents are visible and it has an area on screen.

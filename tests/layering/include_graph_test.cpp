@@ -41,9 +41,8 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
 };
 
 // Libraries only the engine's backends and the programs talk to, by the start of the header path.
-const char* const kBackendHeaders[] = {"SDL",     "pixman", "ft2build.h", "freetype/", "pugixml",
-                                       "jni.h",   "hwy/",   "fontconfig/", "GLES2/",    "EGL/",
-                                       "android/"};
+const char* const kBackendHeaders[] = {"SDL",  "pixman",      "ft2build.h", "freetype/", "pugixml", "jni.h",
+                                       "hwy/", "fontconfig/", "GLES2/",     "EGL/",      "android/"};
 
 bool isBackendHeader(const std::string& target) {
     return std::any_of(std::begin(kBackendHeaders), std::end(kBackendHeaders),

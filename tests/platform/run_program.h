@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace desktop::testing {
 
 struct ProgramRun {
@@ -25,7 +27,7 @@ int startProgram(const std::string& path, const std::vector<std::string>& args,
                  const std::vector<std::string>& env, const std::string& outFile, const std::string& errFile);
 int waitProgram(int pid, double timeoutSeconds);
 
-std::string readFile(const std::string& path);
+using testsupport::readFile;
 // Lines of text without their newlines.
 std::vector<std::string> lines(const std::string& text);
 

@@ -10,18 +10,14 @@
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/core/log.h"
 #include "game/bridge/recording_host.h"
+#include "tests/support/files.h"
 
 namespace desktop {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
     fs::path dir = fs::path(VEL_BINARY_DIR) / "test_tmp" / "trace";
@@ -52,6 +48,7 @@ TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
     unsigned id = audio.playEffect("Sparkle_5.mp3", true);
     audio.stopEffect(id);
     audio.setMusicVolume(1.17549435e-38f);
+    audio.setEffectsVolume(0.5f);
     std::string finishError;
     EXPECT_TRUE(trace->finish(0, finishError)) << finishError;
     trace->event("after the end");
@@ -67,6 +64,7 @@ TEST(Trace, WritesEventsWithVirtualTimeUntilTheExitLine) {
               "t=10.500 alert title=\"Whoops!\" message=\"SLOW or NO INTERNET\\nPlease \\\"check\\\"\"\n" +
                   sound +
                   "t=10.500 volume music=1.17549e-38\n"
+                  "t=10.500 volume effects=0.5\n"
                   "t=10.500 exit status=0\n");
 
     trace.reset();  // uninstalls: the hooks are the test's again

@@ -117,7 +117,7 @@ void maskStep(std::vector<PlayStep>& out, int s, bool shots) {
     // A first taste of the shower, lifted at once so the drops and shut eyes are in the shot.
     out.push_back(drag(p.showerTaste[s], 1.5, 0, shots ? "SpaView_shower" : nullptr));
     out.push_back(kPutBack);
-    out.push_back(drag(p.shower[s], 30, kBack, shots ? "SpaView_wet" : nullptr));
+    out.push_back(drag(p.shower[s], 16, kBack, shots ? "SpaView_wet" : nullptr));
     out.push_back(drag(p.towel[s], 3, kBack));
 }
 

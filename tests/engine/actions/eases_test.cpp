@@ -35,6 +35,29 @@ TEST(Eases, EndPointsAndShape) {
     EXPECT_NEAR(easeElasticInOut(0.5f, 0.3f), 0.5f, 1e-5);
 }
 
+// Points in both halves of each curve, so a fault in either half's branch shows.
+constexpr float kSamples[] = {0.05f, 0.1f,  0.2f, 0.3f, 0.36f, 0.45f, 0.5f,
+                              0.55f, 0.64f, 0.7f, 0.8f, 0.9f,  0.95f};
+
+TEST(Eases, InOutCurvesAreSymmetricAboutTheirMiddle) {
+    for (float period : {0.3f, 0.45f}) {
+        for (float t : kSamples) {
+            SCOPED_TRACE(::testing::Message() << "period " << period << ", t " << t);
+            EXPECT_NEAR(easeElasticInOut(1.f - t, period), 1.f - easeElasticInOut(t, period), 1e-4f);
+        }
+    }
+}
+
+TEST(Eases, BounceCurvesStayWithinTheirRange) {
+    for (float t : kSamples) {
+        SCOPED_TRACE(::testing::Message() << "t " << t);
+        EXPECT_GE(easeBounceOut(t), 0.f);
+        EXPECT_LE(easeBounceOut(t), 1.f + 1e-6f);
+        EXPECT_GE(easeBounceIn(t), -1e-6f);
+        EXPECT_LE(easeBounceIn(t), 1.f);
+    }
+}
+
 TEST(Eases, EasedMoveEndsExactlyAndOvershootsOnTheWay) {
     testing::Harness h({768, 1024});
     auto scene = Scene::create();

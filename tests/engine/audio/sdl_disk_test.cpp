@@ -17,6 +17,7 @@
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -28,9 +29,8 @@ constexpr size_t kBytesPerSecond = 44100 * 2 * 2;
 class SdlDiskAudio : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vel-audio-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = temp_.path();
+        ASSERT_FALSE(dir_.empty());
         std::ofstream(dir_ / "broken.wav", std::ios::binary) << "RIFF but not really a sound";
         saved_ = vel::FileUtils::getInstance()->getSearchPaths();
         vel::FileUtils::getInstance()->setSearchPaths(
@@ -43,7 +43,6 @@ protected:
     void TearDown() override {
         vel::removeLogObserver(logId_);
         vel::FileUtils::getInstance()->setSearchPaths(saved_);
-        fs::remove_all(dir_);
     }
 
     // Opens the engine writing to a fresh file, runs `script`, lets `seconds` of output be
@@ -82,6 +81,7 @@ protected:
         return n;
     }
 
+    testsupport::TempDir temp_{"audio"};
     fs::path dir_;
     std::vector<std::string> log_;
 

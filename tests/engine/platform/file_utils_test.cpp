@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -23,9 +24,8 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vel-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = temp_.path();
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "a" / "sub");
         fs::create_directories(root_ / "b");
         write(root_ / "a" / "one.png", "A1");
@@ -44,11 +44,11 @@ protected:
         vel::removeLogObserver(logId_);
         fu()->setSearchPaths(savedPaths_);
         fu()->setWritablePath(savedWritable_);
-        fs::remove_all(root_);
     }
     static vel::FileUtils* fu() { return vel::FileUtils::getInstance(); }
-    static void write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+    static void write(const fs::path& p, const std::string& s) { testsupport::writeFile(p, s); }
 
+    testsupport::TempDir temp_{"files"};
     fs::path root_;
     std::vector<std::string> savedPaths_;
     std::string savedWritable_;

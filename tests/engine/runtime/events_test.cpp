@@ -48,6 +48,36 @@ TEST_F(Events, TopmostIsAskedFirstAndOnlyClaimantsHearTheRest) {
     EXPECT_EQ(log, "topb midb lowb midm lowm mide lowe ");
 }
 
+// A finger that goes down again without lifting starts a new touch: whoever claimed the old
+// one hears no more of it, and the new claim holds to the end.
+TEST_F(Events, ASecondDownOfTheSameFingerReplacesItsTouch) {
+    // One finger id throughout, as a platform that lost the up would send it.
+    auto finger = [&](InputEvent::Kind kind, Vec2 p) {
+        h.director().getInputQueue().pushTouch(kind, 7, p, InputEvent::Space::Design);
+        h.advanceFrames(1);
+    };
+    auto n = Node::create();
+    scene->addChild(n);
+    int began = 0;
+    auto l = TouchListener::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        log += "oldb" + std::to_string(++began) + " ";
+        return began == 1;  // claims the first touch only
+    };
+    l->onTouchMoved = [&](Touch*, Event*) { log += "oldm "; };
+    l->onTouchEnded = [&](Touch*, Event*) { log += "olde "; };
+    h.director().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
+    finger(InputEvent::Kind::TouchBegan, {10, 10});
+    finger(InputEvent::Kind::TouchMoved, {12, 12});
+    EXPECT_EQ(log, "oldb1 oldm ");
+    log.clear();
+    listen(scene, "new", 5, true);
+    finger(InputEvent::Kind::TouchBegan, {30, 30});
+    finger(InputEvent::Kind::TouchMoved, {40, 40});
+    finger(InputEvent::Kind::TouchEnded, {40, 40});
+    EXPECT_EQ(log, "newb oldb2 newm newe ");
+}
+
 TEST_F(Events, SwallowingClaimantHidesTheTouchFromThoseBelow) {
     listen(scene, "low", 0, true);
     listen(scene, "top", 1, true, /*swallow=*/true);

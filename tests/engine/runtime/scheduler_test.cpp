@@ -2,6 +2,7 @@
 // and resume; timers of nodes that leave the scene; a timer unscheduling itself.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/actions/actions.h"
@@ -111,6 +112,25 @@ TEST_F(Timers, PerFrameUpdateRunsOnlyWhileRunning) {
     c->unscheduleUpdate();
     h.advanceFrames(5);
     EXPECT_EQ(c->updates, 5);
+}
+
+// Within one frame every per-frame update runs before any timer, however they were added.
+TEST_F(Timers, PerFrameUpdatesRunBeforeTimersInAFrame) {
+    struct Updating : Node {
+        std::string* log = nullptr;
+        void update(float) override { *log += "u"; }
+    };
+    std::string log;
+    node->schedule([&](float) { log += "t"; }, 0.0f, "every frame");
+    node->scheduleOnce([&](float) { log += "o"; }, 1.0f / 60.0f, "once");
+    auto late = vel::create<Updating>();
+    late->log = &log;
+    scene->addChild(late);
+    late->scheduleUpdate();
+    h.advanceFrames(2);
+    EXPECT_EQ(log,
+              "uto"
+              "ut");
 }
 
 TEST_F(Timers, PauseAndResumePerTarget) {

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
+#include "tests/support/files.h"
 
 class SettingsDirTest : public ::testing::Test {
 protected:
@@ -24,28 +26,21 @@ protected:
     void TearDown() override {
         vel::removeLogObserver(logId_);
         vel::FileUtils::getInstance()->setWritablePath(savedWritable_);
-        for (const auto& d : made_) std::filesystem::remove_all(d);
     }
     std::string makeDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vel-settings-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        made_.push_back(pattern);
-        return pattern + "/";
+        made_.push_back(std::make_unique<testsupport::TempDir>("settings"));
+        EXPECT_FALSE(made_.back()->path().empty());
+        return made_.back()->str() + "/";
     }
     std::string file() const { return dir_ + "settings.txt"; }
-    static std::string slurp(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    static void put(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    static std::string slurp(const std::string& path) { return testsupport::readFile(path); }
+    static void put(const std::string& path, const std::string& text) { testsupport::writeFile(path, text); }
 
     std::string dir_;
     std::vector<std::string> log_;
 
 private:
     std::string savedWritable_;
-    std::vector<std::string> made_;
+    std::vector<std::unique_ptr<testsupport::TempDir>> made_;
     int logId_ = 0;
 };

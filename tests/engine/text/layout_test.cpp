@@ -53,18 +53,21 @@ TEST_P(Wrap, BreaksAtSpacesAndSplitsOnlyOverlongWords) {
     std::u32string text = u32(c.text);
     TextLayout l = lay(text, 20.f, {c.width, 0.f});
     EXPECT_EQ(linesOf(l), c.lines);
+    // One width per line: an empty line pushed before an overlong word would show here.
+    EXPECT_EQ(l.lineWidths.size(), c.lines.size());
     for (float w : l.lineWidths) EXPECT_LE(w, c.width);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Wrap,
-                         testing::Values(WrapCase{"fits_exactly", "aaa bbb ccc", 70.f, {"aaa bbb", "ccc"}},
-                                         WrapCase{
-                                             "one_word_per_line", "aaa bbb ccc", 65.f, {"aaa", "bbb", "ccc"}},
-                                         WrapCase{"spaces_at_break_dropped", "aa    bb", 40.f, {"aa", "bb"}},
-                                         WrapCase{"overlong_word", "abcdefg x", 35.f, {"abc", "def", "g x"}},
-                                         WrapCase{"newline", "ab\ncd ef", 100.f, {"ab", "cd ef"}},
-                                         WrapCase{"leading_spaces_kept", "  ab", 100.f, {"  ab"}}),
-                         [](const testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Wrap,
+    testing::Values(WrapCase{"fits_exactly", "aaa bbb ccc", 70.f, {"aaa bbb", "ccc"}},
+                    WrapCase{"one_word_per_line", "aaa bbb ccc", 65.f, {"aaa", "bbb", "ccc"}},
+                    WrapCase{"spaces_at_break_dropped", "aa    bb", 40.f, {"aa", "bb"}},
+                    WrapCase{"overlong_word", "abcdefg x", 35.f, {"abc", "def", "g x"}},
+                    WrapCase{"overlong_after_a_word", "ab abcdefg", 35.f, {"ab", "abc", "def", "g"}},
+                    WrapCase{"newline", "ab\ncd ef", 100.f, {"ab", "cd ef"}},
+                    WrapCase{"leading_spaces_kept", "  ab", 100.f, {"  ab"}}),
+    [](const testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
 
 TEST(Layout, WithoutABoxTheFrameIsTheTextSize) {
     std::u32string text = U"abcd\nab";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/process.h"
 #include "engine/scene/sprite.h"
 #include "game/app/main_screen.h"
 #include "game_world.h"
@@ -71,6 +72,22 @@ TEST_F(ExitPopupTest, YesEndsTheProgramWithStatusZeroAfterTheDelay) {
     w.h.advance(0.25);
     EXPECT_TRUE(w.h.ended());
     EXPECT_EQ(w.h.endStatus(), 0);
+}
+
+// After yes the popup is busy: neither yes again nor no is heard during the 0.2 s.
+TEST_F(ExitPopupTest, TapsAfterYesAreRefusedOneSoundOneEnd) {
+    int ends = 0;
+    vel::ProcessEndHook harnessHook = vel::setProcessEndHook([&](int) { ++ends; });
+    w.h.advance(0.1);
+    w.h.tap(yes);
+    w.h.tap(yes);
+    w.h.tap(no);
+    EXPECT_TRUE(open());
+    w.h.advance(0.5);
+    // The program has ended: the screen is gone, so only what was heard counts.
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(w.effectsPlayed("TapButton.mp3"), 1);
+    vel::setProcessEndHook(std::move(harnessHook));
 }
 
 TEST_F(ExitPopupTest, BackClosesItAtOnce) {

@@ -12,22 +12,18 @@
 #include "engine/storage/settings.h"
 #include "game/bridge/host.h"
 #include "game/bridge/recording_host.h"
+#include "tests/support/files.h"
 
 class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vel-bridge-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = temp_.path();
+        ASSERT_FALSE(dir_.empty());
         vel::FileUtils::getInstance()->setWritablePath(dir_.string());
         host_ = std::make_shared<game::RecordingHost>();
         game::setHost(host_);
     }
-    void TearDown() override {
-        game::setHost(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void TearDown() override { game::setHost(nullptr); }
 
     vel::Settings& store() { return *vel::Settings::getInstance(); }
     // The keys as they are on disk, which shows whether a write was flushed.
@@ -38,6 +34,7 @@ protected:
         return it != m.end() && std::get<bool>(it->second);
     }
 
+    testsupport::TempDir temp_{"bridge"};
     std::filesystem::path dir_;
     std::shared_ptr<game::RecordingHost> host_;
 };

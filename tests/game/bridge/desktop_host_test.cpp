@@ -8,6 +8,7 @@
 #include "game/bridge/bridge_class.h"
 #include "game/globals/globals.h"
 #include "platform/desktop/host/simulated_host.h"
+#include "tests/support/files.h"
 
 using desktop::Cover;
 using desktop::HostConfig;
@@ -19,16 +20,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 class DesktopHostTest : public BridgeTest {
 protected:

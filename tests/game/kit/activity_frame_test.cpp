@@ -141,7 +141,6 @@ TEST(FrameDone, NextButtonComesUpTwoSecondsAfterTheLastStepOnlyOnce) {
     EXPECT_FLOAT_EQ(probe->nextButton()->getScale(), 0.0f);
 
     probe->setDone(2);
-    EXPECT_EQ(probe->doneFlags()[ActivityFrame::kDoneFlags - 1], 1);
     w.h.advance(1.95);
     EXPECT_EQ(w.effectsPlayed("ViewDone.mp3"), 0);
     EXPECT_FLOAT_EQ(probe->nextButton()->getScale(), 0.0f);
@@ -149,7 +148,11 @@ TEST(FrameDone, NextButtonComesUpTwoSecondsAfterTheLastStepOnlyOnce) {
     EXPECT_EQ(w.effectsPlayed("ViewDone.mp3"), 1);
     EXPECT_GT(probe->nextButton()->getScale(), 0.0f);
 
-    // A further step after the done state does not celebrate again.
+    // The finished step applied again, or a further step, after the celebration brings no
+    // second one.
+    probe->setDone(2);
+    w.h.advance(3.0);
+    EXPECT_EQ(w.effectsPlayed("ViewDone.mp3"), 1);
     probe->setDone(3);
     w.h.advance(3.0);
     EXPECT_EQ(w.effectsPlayed("ViewDone.mp3"), 1);

@@ -91,6 +91,27 @@ TEST_F(SpaTest, MaskStepsRunMaskShowerTowel) {
     }
 }
 
+// The eyes, their whites, the body, the glow and the lashes never go into the snapshot.
+TEST_F(SpaTest, SnapshotLeavesOutTheEyesBodyGlowAndLashes) {
+    open();
+    auto surfaceAt = [&](vel::Vec2 p) {
+        const vel::Texture2D& t = *spa->paintSurface().node()->getTexture();
+        return t.argb()[int(p.y) * t.width() + int(p.x)];
+    };
+    part(Part::FaceGlow)->setOpacity(255);
+    spa->reSetDraw();
+    const vel::Texture2D& t = *spa->paintSurface().node()->getTexture();
+    const std::vector<uint32_t> withGlow(t.argb(), t.argb() + t.width() * t.height());
+    EXPECT_EQ(surfaceAt({298, 576}), 0u) << "through the face's eye hole: no eye";
+    EXPECT_EQ(surfaceAt({401, 60}), 0u) << "the body";
+    EXPECT_NE(surfaceAt({400, 480}), 0u) << "the face itself";
+    part(Part::FaceGlow)->setOpacity(0);
+    part(Part::Makeup5)->setVisible(false);
+    part(Part::Eye, 0)->setOpacity(0);
+    spa->reSetDraw();
+    EXPECT_EQ(std::vector<uint32_t>(t.argb(), t.argb() + t.width() * t.height()), withGlow);
+}
+
 TEST_F(SpaTest, HalfMaskResumesWithoutANewSnapshot) {
     open();
     pick(0);
