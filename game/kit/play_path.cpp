@@ -1,6 +1,19 @@
 #include "game/kit/play_path.h"
 
+#include <vector>
+
 namespace game {
+namespace {
+
+// Points in a path are the scene layer's own, as in the scene's tables; a narrow screen
+// squeezes that layer, so the finger goes where the layer shows the point.
+vel::Vec2 onScreen(const PlayDriver& d, vel::Vec2 at) {
+    vel::Scene* scene = d.runningScene();
+    if (!scene || scene->getChildren().empty()) return at;
+    return scene->getChildren().front()->convertToWorldSpace(at);
+}
+
+}  // namespace
 
 bool doStep(PlayDriver& d, const PlayStep& step, std::string& why) {
     using Do = PlayStep::Do;
@@ -8,20 +21,24 @@ bool doStep(PlayDriver& d, const PlayStep& step, std::string& why) {
         case Do::Nothing:
             return true;
         case Do::Tap:
-            d.tap(step.at);
+            d.tap(onScreen(d, step.at));
             return true;
         case Do::TapPicture:
         case Do::TapRightmost:
             if (step.picture && d.tapPicture(step.picture, step.act == Do::TapRightmost)) return true;
             why = std::string("no picture \"") + (step.picture ? step.picture : "") + "\" to tap";
             return false;
-        case Do::Drag:
+        case Do::Drag: {
             if (step.points.size() < 2) {
                 why = "a drag needs two points";
                 return false;
             }
-            d.drag(step.points, step.seconds);
+            std::vector<vel::Vec2> points;
+            points.reserve(step.points.size());
+            for (vel::Vec2 p : step.points) points.push_back(onScreen(d, p));
+            d.drag(points, step.seconds);
             return true;
+        }
         case Do::Back:
             d.back();
             return true;

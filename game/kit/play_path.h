@@ -38,6 +38,8 @@ public:
     virtual bool openFromLevelScreen(std::string_view sceneClass) = 0;
 };
 
+// Tap and Drag points are in the scene layer's coordinates, where the scene places its nodes; a
+// squeezed narrow screen moves them with the layer.
 struct PlayStep {
     enum class Do { Nothing, Tap, TapPicture, TapRightmost, Drag, Back, Run };
     Do act = Do::Nothing;

@@ -99,9 +99,9 @@ private:
     }
 
     // Random taps rarely get through a scene's done check, so now and then the monkey plays on
-    // through the running scene's own way through it (the tour's play path), from where the
-    // last help on this scene left off, while the scene lasts and for at most kHelpSeconds. The level screen
-    // opens a random slot; the title screen plays the launch path.
+    // through the running scene's own play path (the tour's), from where its last help on this
+    // scene left off, while the scene lasts and for at most kHelpSeconds. The level screen
+    // opens a slot (levelSlot); the title screen plays the launch path.
     void help() {
         vel::Scene* scene = s_.scene();
         if (!scene) return;

@@ -371,6 +371,34 @@ const char* const kTourShots[] = {"LoadingScreen",
                                   "CarDecoration_decorated",
                                   "CarView"};
 
+// The tour at the other window sizes players use (768x1024 is the test below): landscape, and the
+// narrow screens whose layer is squeezed. 1080x1920 is left out: headless plays in design units,
+// so it is the same game as 640x1136, trace and pictures alike.
+TEST_F(Program, TourPlaysThroughAtEveryWindowShape) {
+    const char* sizes[] = {"1024x768", "640x1136", "1920x1080"};
+    std::vector<int> pids;
+    for (const char* size : sizes) {
+        std::string s = size;
+        std::vector<std::string> args = {
+            "--headless", "--assets", VEL_TEST_ASSETS, "--writable",    path("w" + s),
+            "--window",   s,          "--tour",        path("tour" + s)};
+        pids.push_back(startProgram(programPath(), args, {}, path(s + ".out"), path(s + ".err")));
+    }
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        std::string s = sizes[i];
+        ProgramRun run;
+        run.status = waitProgram(pids[i], 300);
+        run.out = readFile(path(s + ".out"));
+        run.err = readFile(path(s + ".err"));
+        EXPECT_EQ(run.status, 0) << s << "\n" << run.out << run.err;
+        EXPECT_EQ(run.err.find("tour: stuck"), std::string::npos) << s << "\n" << run.err;
+        EXPECT_TRUE(problems(run).empty()) << s << "\n" << run.err;
+        for (const char* shot : kTourShots)
+            EXPECT_NE(run.out.find(std::string("] ") + shot + " at t="), std::string::npos)
+                << s << ": " << shot;
+    }
+}
+
 // Played twice with the same seed: the same trace and byte for byte the same pictures. The
 // writable folder is given relative to the working folder, as a player would type it.
 TEST_F(Program, TourVisitsEverySceneWithACleanLogTheSameWayTwice) {
