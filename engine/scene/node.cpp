@@ -201,15 +201,12 @@ Node* Node::getChildByName(std::string_view name) const {
 
 void Node::sortAllChildren() {
     if (childrenSorted_) return;
-    // Insertion sort: the list is nearly sorted, and this allocates nothing.
-    for (std::size_t i = 1; i < children_.size(); ++i) {
-        for (std::size_t j = i; j > 0; --j) {
-            const Node& a = *children_[j - 1];
-            const Node& b = *children_[j];
-            if (a.localZ_ < b.localZ_ || (a.localZ_ == b.localZ_ && a.arrival_ < b.arrival_)) break;
-            children_[j - 1].swap(children_[j]);
-        }
-    }
+    // Arrival numbers are unique, so (z, arrival) is a total order and an unstable in-place sort
+    // gives the stable result without allocating. Not an insertion sort: a scene that adds
+    // hundreds of children in falling z (the salon's strands) made that quadratic.
+    std::sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
+        return a->localZ_ < b->localZ_ || (a->localZ_ == b->localZ_ && a->arrival_ < b->arrival_);
+    });
     childrenSorted_ = true;
 }
 
