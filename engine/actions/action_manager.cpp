@@ -48,8 +48,15 @@ ActionManager::Element* ActionManager::track(Node* target, bool paused) {
     return e;
 }
 
-void ActionManager::untrack(const Node* target) {
-    if (Index::node_type entry = index_.extract(target)) spareEntries_.push_back(std::move(entry));
+void ActionManager::untrack(const Element* e) {
+    // Only e's own entry: the node may already have a newer element.
+    auto it = index_.find(e->target);
+    if (it == index_.end() || it->second != e) return;
+    spareEntries_.push_back(index_.extract(it));
+}
+
+void ActionManager::compactIfIdle() {
+    if (busy_ == 0) compact();
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
@@ -71,6 +78,7 @@ Action* ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
+    Busy busy(busy_);
     // Take the actions out first: stop() may run code that adds actions to this target again,
     // or removes them again. Each nesting level has its own list, kept with its room.
     const std::size_t depth = removeDepth_++;
@@ -88,11 +96,12 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     }
     removing_[depth].clear();
     --removeDepth_;
-    if (e->count() == 0) {
+    if (!e->dead && e->count() == 0) {
         e->dead = true;
-        untrack(target);
-        if (!updating_) compact();
+        untrack(e);
     }
+    busy.leave();
+    compactIfIdle();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -100,6 +109,7 @@ void ActionManager::removeAction(Action* action) {
     Node* target = action->getOriginalTarget();
     Element* e = target ? find(target) : nullptr;
     if (!e) return;
+    Busy busy(busy_);
     auto drop = [&](std::vector<RefPtr<Action>>& list, bool keepSlot) {
         auto it = std::find(list.begin(), list.end(), action);
         if (it == list.end()) return false;
@@ -112,14 +122,15 @@ void ActionManager::removeAction(Action* action) {
         return true;
     };
     if (!drop(e->actions, updating_)) drop(e->added, false);
-    if (!updating_) {
+    if (!updating_ && !e->dead) {
         std::erase_if(e->actions, [](const auto& a) { return !a; });
         if (e->count() == 0) {
             e->dead = true;
-            untrack(target);
-            compact();
+            untrack(e);
         }
     }
+    busy.leave();
+    compactIfIdle();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -152,11 +163,15 @@ void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (auto& e : elements_)
         if (!e->dead) targets.push_back(e->target);
-    for (Node* t : targets) removeAllActionsFromTarget(t);
-    compact();
+    {
+        Busy busy(busy_);
+        for (Node* t : targets) removeAllActionsFromTarget(t);
+    }
+    compactIfIdle();
 }
 
 void ActionManager::update(float dt) {
+    Busy busy(busy_);
     updating_ = true;
     const std::size_t count = elements_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -178,7 +193,8 @@ void ActionManager::update(float dt) {
         hold.reset();  // may destroy the node, which marks the element dead
     }
     updating_ = false;
-    compact();
+    busy.leave();
+    compactIfIdle();
 }
 
 void ActionManager::compact() {
@@ -189,7 +205,7 @@ void ActionManager::compact() {
         e->added.clear();
         if (e->actions.empty()) {
             e->dead = true;
-            untrack(e->target);
+            untrack(e.get());
         }
     }
     for (auto& e : elements_) {

@@ -35,8 +35,20 @@ private:
     using Index = std::unordered_map<const Node*, Element*>;
     Element* find(const Node* target) const;
     Element* track(Node* target, bool paused);
-    void untrack(const Node* target);
+    void untrack(const Element* e);
+    // Elements are recycled only when no manager call is on the stack: callers up the stack
+    // hold Element pointers across the code their actions run.
     void compact();
+    void compactIfIdle();
+    struct Busy {
+        explicit Busy(int& depth) : depth_(&depth) { ++*depth_; }
+        ~Busy() { leave(); }
+        void leave() {
+            if (depth_) --*depth_;
+            depth_ = nullptr;
+        }
+        int* depth_;
+    };
 
     std::vector<std::unique_ptr<Element>> elements_;
     Index index_;
@@ -48,6 +60,7 @@ private:
     std::vector<std::vector<RefPtr<Action>>> removing_;
     std::size_t removeDepth_ = 0;
     bool updating_ = false;
+    int busy_ = 0;
 };
 
 }  // namespace vel

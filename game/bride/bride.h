@@ -112,6 +112,20 @@ struct FigureRow {
     const char* format = nullptr;
 };
 
+// Two eye pictures and where they rest: the one eye-follow rule, for the figure and for
+// scenes that draw their own eyes.
+struct EyePair {
+    vel::Node* left = nullptr;
+    vel::Node* right = nullptr;
+    vel::Vec2 homeLeft, homeRight;
+
+    // Each eye goes from its home toward the finger (world point, seen from the eye's parent)
+    // by factor. An eye not in the scene graph stays put.
+    void follow(vel::Vec2 world, float factor) const;
+    // Touch ended or cancelled.
+    void home() const;
+};
+
 struct FigureVariant {
     std::span<const FigureRow> rows;
     // Category tags start at 0 (close-up, full body); otherwise only the stored values set them.

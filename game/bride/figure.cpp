@@ -138,22 +138,28 @@ void Figure::applyStored() {
 void Figure::followEyes(vel::Vec2 world) { followEyes(world, eyeFollow_); }
 
 void Figure::followEyes(vel::Vec2 world, float factor) {
-    const Layers* eyes = find(Look::Makeup, 4);
-    if (!eyes) return;
-    auto follow = [&](vel::Sprite* eye, vel::Vec2 base) {
+    if (const Layers* eyes = find(Look::Makeup, 4))
+        EyePair{eyes->first, eyes->second, eyeBaseLeft_, eyeBaseRight_}.follow(world, factor);
+}
+
+void Figure::homeEyes() {
+    if (const Layers* eyes = find(Look::Makeup, 4))
+        EyePair{eyes->first, eyes->second, eyeBaseLeft_, eyeBaseRight_}.home();
+}
+
+void EyePair::follow(vel::Vec2 world, float factor) const {
+    auto one = [&](vel::Node* eye, vel::Vec2 base) {
         if (!eye || !eye->getParent()) return;
         vel::Vec2 touch = eye->getParent()->convertToNodeSpace(world);
         eye->setPosition(base - (base - touch) * factor);
     };
-    follow(eyes->first, eyeBaseLeft_);
-    follow(eyes->second, eyeBaseRight_);
+    one(left, homeLeft);
+    one(right, homeRight);
 }
 
-void Figure::homeEyes() {
-    const Layers* eyes = find(Look::Makeup, 4);
-    if (!eyes) return;
-    eyes->first->setPosition(eyeBaseLeft_);
-    if (eyes->second) eyes->second->setPosition(eyeBaseRight_);
+void EyePair::home() const {
+    if (left) left->setPosition(homeLeft);
+    if (right) right->setPosition(homeRight);
 }
 
 Figure buildFigure(vel::Node* figureParent, const FigureVariant& variant, BuildOptions options) {

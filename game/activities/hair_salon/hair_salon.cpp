@@ -350,8 +350,7 @@ void hairSalon::grabForComb() {
 void hairSalon::onTouchesMoved(vel::Touch* touch, vel::Event* event) {
     ActivityFrame::onTouchesMoved(touch, event);
     touchPoint_ = touchLocation();
-    figure_[kLeftEye]->setPosition(eyeHomeLeft_ - (eyeHomeLeft_ - touchPoint_) * kEyeFollow);
-    figure_[kRightEye]->setPosition(eyeHomeRight_ - (eyeHomeRight_ - touchPoint_) * kEyeFollow);
+    eyes().follow(convertToWorldSpace(touchPoint_), kEyeFollow);
     if (applying_ == ToolKind::None) return;
     const KindRow& row = kindRow(applying_);
     switch (row.follower) {
@@ -407,8 +406,7 @@ void hairSalon::spawnLooseBubble() {
 void hairSalon::onTouchesEnded(vel::Touch* touch, vel::Event* event) {
     ActivityFrame::onTouchesEnded(touch, event);
     touchPoint_ = touchLocation();
-    figure_[kLeftEye]->setPosition(eyeHomeLeft_);
-    figure_[kRightEye]->setPosition(eyeHomeRight_);
+    eyes().home();
     playSFX("");
     if (blink_.eyesClosed()) startEyeBlinkFromStop();
     LipAction(-1);

@@ -160,6 +160,9 @@ private:
     vel::Layer* figureLayer_ = nullptr;
     NodeList figure_;
     vel::Vec2 eyeHomeLeft_, eyeHomeRight_;
+    EyePair eyes() const {
+        return {figure_[kLeftEye].get(), figure_[kRightEye].get(), eyeHomeLeft_, eyeHomeRight_};
+    }
     vel::Sprite* squintLid_ = nullptr;
     EyeBlink blink_;
     ReactingFace face_;

@@ -275,6 +275,57 @@ TEST(FigureEyes, FollowTheFingerByTheVariantsFactorAndGoHome) {
     }
 }
 
+struct PairCase {
+    const char* name;
+    float factor;
+    vel::Vec2 parentAt;
+    float parentScale;
+    vel::Vec2 touch;  // in the parent's coordinates
+    vel::Vec2 left;
+    vel::Vec2 right;
+};
+
+TEST(EyePair, FollowThroughTheParentByTheFactorAndGoHome) {
+    const vel::Vec2 homeL{100, 200}, homeR{300, 200};
+    const PairCase cases[] = {
+        {"scene factor", game::kEyeFollowScene, {0, 0}, 1, {1100, 200}, {130, 200}, {300 + 800 * 0.03f, 200}},
+        {"head factor", game::kEyeFollowHead, {0, 0}, 1, {100, 1200}, {100, 205}, {300 - 200 * 0.005f, 205}},
+        // The touch is taken in the parent's coordinates, not the world's.
+        {"moved, scaled parent", 0.5f, {40, -60}, 2, {200, 0}, {150, 100}, {250, 100}},
+        {"factor 0 keeps home", 0, {10, 10}, 3, {900, 900}, {100, 200}, {300, 200}},
+        {"factor 1 is the touch", 1, {0, 0}, 1, {7, 9}, {7, 9}, {7, 9}},
+    };
+    for (const PairCase& c : cases) {
+        BrideWorld w;
+        vel::RefPtr<vel::Node> parent = vel::Node::create();
+        parent->setPosition(c.parentAt);
+        parent->setScale(c.parentScale);
+        w.layer->addChild(parent.get());
+        vel::RefPtr<vel::Node> left = vel::Node::create(), right = vel::Node::create();
+        parent->addChild(left.get());
+        parent->addChild(right.get());
+        game::EyePair eyes{left.get(), right.get(), homeL, homeR};
+        eyes.follow(parent->convertToWorldSpace(c.touch), c.factor);
+        EXPECT_NEAR(left->getPositionX(), c.left.x, 0.01f) << c.name;
+        EXPECT_NEAR(left->getPositionY(), c.left.y, 0.01f) << c.name;
+        EXPECT_NEAR(right->getPositionX(), c.right.x, 0.01f) << c.name;
+        EXPECT_NEAR(right->getPositionY(), c.right.y, 0.01f) << c.name;
+        eyes.home();
+        EXPECT_EQ(left->getPosition(), homeL) << c.name;
+        EXPECT_EQ(right->getPosition(), homeR) << c.name;
+    }
+}
+
+TEST(EyePair, AnEyeOutOfTheSceneGraphStaysPutAndMissingEyesAreSkipped) {
+    vel::RefPtr<vel::Node> loose = vel::Node::create();
+    loose->setPosition({5, 5});
+    game::EyePair eyes{loose.get(), nullptr, {1, 1}, {2, 2}};
+    eyes.follow({500, 500}, 0.5f);
+    EXPECT_EQ(loose->getPosition(), vel::Vec2(5, 5));
+    eyes.home();
+    EXPECT_EQ(loose->getPosition(), vel::Vec2(1, 1));
+}
+
 }  // namespace
 
 namespace {
