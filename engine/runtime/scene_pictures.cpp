@@ -1,7 +1,10 @@
 #include "engine/runtime/scene_pictures.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "engine/core/log.h"
+#include "engine/platform/file_utils.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/director.h"
 
@@ -11,6 +14,29 @@ namespace {
 // Scenes guessed as next when the running one gives no hint: a loading screen has one, an
 // activity two (its next button, its home button); more would decode pictures for nothing.
 constexpr std::size_t kMaxGuesses = 2;
+
+constexpr std::string_view kBookHeader = "picture book 1";
+
+bool writable(std::string_view name) { return name.find_first_of("\t\n\r") == std::string_view::npos; }
+
+std::vector<std::string_view> fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    for (;;) {
+        std::size_t tab = line.find('\t');
+        out.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos) return out;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+bool count(std::string_view text, int& n) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return ec == std::errc() && end == text.data() + text.size() && n > 0;
+}
+
+void addOnce(std::vector<std::string>& into, std::string_view name) {
+    if (std::find(into.begin(), into.end(), name) == into.end()) into.emplace_back(name);
+}
 
 const std::vector<std::string>& none() {
     static const std::vector<std::string> empty;
@@ -114,6 +140,93 @@ const std::vector<std::string>& ScenePictures::buildOf(std::string_view sceneCla
 const std::vector<std::string>& ScenePictures::playOf(std::string_view sceneClass) const {
     auto it = book_.find(sceneClass);
     return it == book_.end() ? none() : it->second.play;
+}
+
+std::string ScenePictures::save() const {
+    std::string out(kBookHeader);
+    out += '\n';
+    auto line = [&out](std::initializer_list<std::string_view> parts) {
+        for (std::string_view p : parts)
+            if (!writable(p)) return;
+        bool first = true;
+        for (std::string_view p : parts) {
+            if (!first) out += '\t';
+            out += p;
+            first = false;
+        }
+        out += '\n';
+    };
+    for (const auto& [scene, p] : book_) {
+        for (const std::string& name : p.build) line({"build", scene, name});
+        for (const std::string& name : p.play) line({"play", scene, name});
+    }
+    for (const auto& [from, counts] : steps_)
+        for (const auto& [to, n] : counts) line({"step", from.first, from.second, to, std::to_string(n)});
+    for (const auto& [from, counts] : firstOrder_)
+        for (const auto& [to, n] : counts) line({"next", from, to, std::to_string(n)});
+    return out;
+}
+
+bool ScenePictures::load(std::string_view text, std::string* why) {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    // Parsed whole before anything is kept, so a damaged book changes nothing.
+    std::map<std::string, Pictures, std::less<>> book;
+    std::vector<std::pair<std::pair<std::string, std::string>, std::pair<std::string, int>>> steps;
+    std::vector<std::pair<std::string, std::pair<std::string, int>>> nexts;
+    int lineNo = 0;
+    bool header = false;
+    while (!text.empty()) {
+        std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        ++lineNo;
+        if (!header) {
+            if (line != kBookHeader) return fail("not a picture book of this version");
+            header = true;
+            continue;
+        }
+        if (line.empty()) continue;
+        std::vector<std::string_view> f = fields(line);
+        int n = 0;
+        if ((f[0] == "build" || f[0] == "play") && f.size() == 3 && !f[1].empty() && !f[2].empty()) {
+            Pictures& p = book[std::string(f[1])];
+            addOnce(f[0] == "build" ? p.build : p.play, f[2]);
+        } else if (f[0] == "step" && f.size() == 5 && !f[3].empty() && count(f[4], n)) {
+            steps.push_back({{std::string(f[1]), std::string(f[2])}, {std::string(f[3]), n}});
+        } else if (f[0] == "next" && f.size() == 4 && !f[2].empty() && count(f[3], n)) {
+            nexts.push_back({std::string(f[1]), {std::string(f[2]), n}});
+        } else {
+            return fail("line " + std::to_string(lineNo) + " is damaged");
+        }
+    }
+    if (!header) return fail("empty");
+    const FileUtils* files = FileUtils::getInstance();
+    for (auto& [scene, p] : book) {
+        Pictures& into = book_[scene];
+        for (const std::string& name : p.build)
+            if (files->isFileExist(name)) addOnce(into.build, name);
+        for (const std::string& name : p.play)
+            if (files->isFileExist(name) &&
+                std::find(into.build.begin(), into.build.end(), name) == into.build.end())
+                addOnce(into.play, name);
+    }
+    for (auto& [from, to] : steps) steps_[from][to.first] += to.second;
+    for (auto& [from, to] : nexts) firstOrder_[from][to.first] += to.second;
+    return true;
+}
+
+void ScenePictures::loadFile(std::string_view name) {
+    std::string why;
+    std::optional<std::string> text =
+        FileUtils::getInstance()->getStringFromFile(name, kMaxDataFileBytes, &why);
+    if (!text) {
+        if (why != kFileNotFound) logLine("picture book " + std::string(name) + " not read: " + why);
+        return;
+    }
+    if (!load(*text, &why)) logLine("picture book " + std::string(name) + " ignored: " + why);
 }
 
 void ScenePictures::restart() {

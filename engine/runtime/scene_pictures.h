@@ -16,6 +16,9 @@ namespace vel {
 
 enum class SceneChange;
 
+// The book shipped in the asset pack (written by the tour), loaded at launch.
+inline constexpr std::string_view kPictureBookFile = "picture_book.txt";
+
 class ScenePictures {
 public:
     static ScenePictures* getInstance();
@@ -40,6 +43,17 @@ public:
 
     // Off: nothing is prefetched (what entries cost without it); the book still learns.
     void setPrefetching(bool on) { prefetching_ = on; }
+
+    // The book as text, to load at a later launch (what was learned, nothing of the running
+    // scene). Names holding a tab or a line break are left out.
+    std::string save() const;
+    // Adds a saved book to what is known. A damaged text is refused whole (false, and why);
+    // pictures the asset folders lack (a stale book) are dropped. The book only decides what
+    // decodes early, so a wrong one costs time, never a wrong picture.
+    bool load(std::string_view text, std::string* why = nullptr);
+    // load() from a file of the asset folders: none is fine (the book learns as before), a
+    // damaged one says so in one log line.
+    void loadFile(std::string_view name);
 
     // A new run of the loop (the Director was reset): no scene is running, the book stays.
     void restart();

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/runtime/director.h"
+#include "engine/runtime/scene_pictures.h"
 #include "engine/runtime/view.h"
 #include "engine/storage/settings.h"
 #include "game/app/loading_screen.h"
@@ -90,6 +92,9 @@ bool GameApp::launch() {
     vel::AudioEngine::getInstance()->playMusic("music.mp3", true);
     relockVideoItems();
     installStoryRoutes();
+    // Once a process: a relaunch keeps what the book learned since.
+    static bool bookLoaded = false;
+    if (!std::exchange(bookLoaded, true)) vel::ScenePictures::getInstance()->loadFile(vel::kPictureBookFile);
     director->runWithScene(LoadingScreen::createScene(0, false));
     return true;
 }

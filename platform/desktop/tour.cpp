@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/platform/file_utils.h"
+#include "engine/runtime/scene_pictures.h"
 #include "game/app/story.h"
 #include "platform/desktop/contact_sheet.h"
 #include "platform/desktop/play_driver.h"
@@ -83,6 +84,16 @@ int runTour(Session& s, const std::string& dir) {
         return 1;
     }
     std::printf("tour: contact sheet -> %s\n", sheetPath.c_str());
+    // What every scene asked for, for the asset pack: next launches decode ahead from the start.
+    std::string bookPath = (std::filesystem::path(dir) / vel::kPictureBookFile).string();
+    if (std::string why; !vel::FileUtils::isReplaceable(bookPath, &why) ||
+                         !vel::FileUtils::getInstance()->writeStringToFile(
+                             vel::ScenePictures::getInstance()->save(), bookPath)) {
+        std::fprintf(stderr, "tour: cannot write %s%s\n", bookPath.c_str(),
+                     why.empty() ? "" : (": " + why).c_str());
+        return 1;
+    }
+    std::printf("tour: picture book -> %s\n", bookPath.c_str());
     std::printf("tour: %s\n", Session::memoryReport().c_str());
     return 0;
 }

@@ -227,6 +227,8 @@ TEST(AssetPack, EveryListedFileIsThereWithItsSizeAndFormat) {
         std::string p = checkEntry(e);
         if (!p.empty()) problems.push_back(e.name + " (manifest line " + std::to_string(e.line) + "): " + p);
     }
+    // Not a generated asset: the build's tour of the game writes it into the pack afterwards.
+    names.insert("picture_book.txt");
     for (const auto& file : fs::directory_iterator(kPack))
         if (!names.count(file.path().filename().string()))
             problems.push_back(file.path().filename().string() + ": in the pack but not in the manifest");
