@@ -162,6 +162,32 @@ TEST(Actions, MoveByKeepsMovesMadeByOthers) {
     EXPECT_EQ(n->getPosition(), Vec2(100, 50));
 }
 
+TEST(Actions, AnActionBusyOnOneNodeRunsAsACopyOnASecond) {
+    // Scenes keep one chain and run it on several pictures; the second run must not take the
+    // first away from its node, and the copy is deep (the chain's inner actions are copies too),
+    // started half-way through the first run.
+    Harness h({768, 1024});
+    auto scene = Scene::create();
+    h.run(scene);
+    auto a = Node::create(), b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    b->setPosition({0, 300});
+    int ended = 0;
+    auto chain = Sequence::create({MoveBy::create(1.f, {100, 0}), CallFunc::create([&] { ++ended; })});
+    a->runAction(chain);
+    h.advanceFrames(30);
+    b->runAction(chain);
+    EXPECT_EQ(chain->getTarget(), a.get()) << "the running action moved to the second node";
+    h.advanceFrames(30);
+    EXPECT_EQ(a->getPosition(), Vec2(100, 0));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
+    h.advanceFrames(30);
+    EXPECT_EQ(b->getPosition(), Vec2(100, 300)) << "the copy starts from its own beginning";
+    EXPECT_EQ(ended, 2);
+}
+
 TEST(Actions, FadeBackTo255HoldsTheBusyMarkUntilTheEnd) {
     // Scenes mark themselves busy with opacity 254 and a 1 s fade back; the mark must last
     // the whole second.
