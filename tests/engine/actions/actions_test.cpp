@@ -27,6 +27,8 @@ int runUntilDone(Harness& h, Node* node, Action* action, int limit = 600) {
 
 struct Case {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
     std::function<void(Node&)> setup;
     std::function<RefPtr<Action>()> make;
     int endFrame;
