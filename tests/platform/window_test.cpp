@@ -1,9 +1,11 @@
 // The real window: the program under Xvfb for a few seconds, a scripted tap through the window's
 // mouse path, a screenshot, and the pixels the X server actually shows.
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +18,14 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "platform/desktop/sdl_window.h"
 #include "run_program.h"
 
 extern char** environ;
+
+// SDL's own libraries (D-Bus, the X drivers) keep a few allocations to the end, which the leak
+// checker would report as ours; the headless tests check our leaks.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace desktop::testing {
 namespace {
@@ -160,6 +167,98 @@ TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
     EXPECT_NEAR(inside->g, want.g, 6.0);
     EXPECT_NEAR(inside->b, want.b, 6.0);
     EXPECT_LT(outside->r + outside->g + outside->b, 1.0) << "drawing outside the window";
+}
+
+// The window's own input path: SDL events pushed into its queue, one row per thing a player
+// does, and the game events the window turns them into.
+struct InputCase {
+    const char* what;
+    std::vector<SDL_Event> sdl;
+    std::vector<WindowEvent> want;
+};
+
+SDL_Event finger(uint32_t type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+SDL_Event keyUp(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.sym = k;
+    return e;
+}
+SDL_Event windowEvent(uint8_t what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+SDL_Event mouseButton(bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+TEST(Window, TurnsFingersKeysAndWindowChangesIntoGameEvents) {
+    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_input";
+    fs::remove_all(root);
+    fs::create_directories(root / "fb");
+    Xvfb x(root / "fb");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", x.display().c_str(), 1);
+    std::string error;
+    auto window = SdlWindow::open("input", kWinW, kWinH, error);
+    ASSERT_TRUE(window) << error;
+
+    using K = WindowEvent::Kind;
+    const std::vector<InputCase> cases = {
+        {"a finger, at fractions of the window, with its own touch id",
+         {finger(SDL_FINGERDOWN, 2, 0.25f, 0.5f), finger(SDL_FINGERMOTION, 2, 0.5f, 0.75f),
+          finger(SDL_FINGERUP, 2, 0.5f, 0.75f)},
+         {{K::TouchBegan, 3, {96, 256}}, {K::TouchMoved, 3, {192, 384}}, {K::TouchEnded, 3, {192, 384}}}},
+        {"back from Escape, Backspace and the back key; other keys are nothing",
+         {keyUp(SDLK_ESCAPE), keyUp(SDLK_a), keyUp(SDLK_BACKSPACE), keyUp(SDLK_AC_BACK)},
+         {{K::Back}, {K::Back}, {K::Back}}},
+        {"minimised goes to the background, restored comes back once",
+         {windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+          windowEvent(SDL_WINDOWEVENT_RESTORED)},
+         {{K::Background}, {K::Foreground}}},
+        {"focus loss goes to the background too",
+         {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         {{K::Background}, {K::Foreground}}},
+        {"a drag that leaves the window with the button up is cancelled, its late release ignored",
+         {mouseButton(true, 10, 20), windowEvent(SDL_WINDOWEVENT_LEAVE), mouseButton(false, 10, 20)},
+         {{K::TouchBegan, 0, {10, 20}}, {K::TouchCancelled}}},
+    };
+    // What the X server sends on its own (shown, exposed, focus) comes before the rows.
+    std::vector<WindowEvent> out;
+    for (int i = 0; i < 20; ++i) {
+        window->poll(out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.clear();
+        for (SDL_Event e : c.sdl) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        window->poll(out);
+        EXPECT_EQ(out.size(), c.want.size());
+        if (out.size() != c.want.size()) continue;  // the other rows still run
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].kind, c.want[i].kind) << "event " << i;
+            EXPECT_EQ(out[i].id, c.want[i].id) << "event " << i;
+            EXPECT_EQ(out[i].pixel.x, c.want[i].pixel.x) << "event " << i;
+            EXPECT_EQ(out[i].pixel.y, c.want[i].pixel.y) << "event " << i;
+        }
+    }
 }
 
 // User plus system CPU seconds of a process so far, from /proc.

@@ -27,6 +27,8 @@ int runUntilDone(Harness& h, Node* node, Action* action, int limit = 600) {
 
 struct Case {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
     std::function<void(Node&)> setup;
     std::function<RefPtr<Action>()> make;
     int endFrame;
@@ -160,6 +162,32 @@ TEST(Actions, MoveByKeepsMovesMadeByOthers) {
     n->setPositionY(50);  // someone else moves it meanwhile
     h.advanceFrames(30);
     EXPECT_EQ(n->getPosition(), Vec2(100, 50));
+}
+
+TEST(Actions, AnActionBusyOnOneNodeRunsAsACopyOnASecond) {
+    // Scenes keep one chain and run it on several pictures; the second run must not take the
+    // first away from its node, and the copy is deep (the chain's inner actions are copies too),
+    // started half-way through the first run.
+    Harness h({768, 1024});
+    auto scene = Scene::create();
+    h.run(scene);
+    auto a = Node::create(), b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    b->setPosition({0, 300});
+    int ended = 0;
+    auto chain = Sequence::create({MoveBy::create(1.f, {100, 0}), CallFunc::create([&] { ++ended; })});
+    a->runAction(chain);
+    h.advanceFrames(30);
+    b->runAction(chain);
+    EXPECT_EQ(chain->getTarget(), a.get()) << "the running action moved to the second node";
+    h.advanceFrames(30);
+    EXPECT_EQ(a->getPosition(), Vec2(100, 0));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
+    h.advanceFrames(30);
+    EXPECT_EQ(b->getPosition(), Vec2(100, 300)) << "the copy starts from its own beginning";
+    EXPECT_EQ(ended, 2);
 }
 
 TEST(Actions, FadeBackTo255HoldsTheBusyMarkUntilTheEnd) {

@@ -189,6 +189,8 @@ TEST(Plist, DamagedOrOversizedEmbeddedDataIsRefused) {
 // fixtures always.
 struct GameDefinition {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const GameDefinition& c, std::ostream* os) { *os << c.name; }
     bool fromPack;
 };
 

@@ -60,6 +60,8 @@ uint32_t expectedPixel(BlendFunc f, uint32_t texel, Color4B col, uint32_t dst) {
 
 struct PairCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
     BlendFunc func;
 };
 

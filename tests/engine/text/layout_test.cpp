@@ -41,6 +41,8 @@ TextLayout lay(const std::u32string& text, float size, Size box, bool shrink = f
 
 struct WrapCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
     std::string text;
     float width;
     std::vector<std::string> lines;

@@ -32,6 +32,8 @@ std::vector<std::string> relockedKeys() {
 // What the store holds at one moment of the launch.
 struct Moment {
     std::string what;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const Moment& c, std::ostream* os) { *os << c.what; }
     float adScaleRatio;
     bool permission;
     int stillUnlocked;
@@ -115,6 +117,8 @@ TEST(Launch, RunsItsStepsInOrder) {
 
 struct ScreenCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
     vel::Size window;
     vel::Size design;
     bool narrow;
@@ -211,6 +215,8 @@ TEST(StartHook, LaunchReusesAViewAndCreatesOneOnlyWhenThereIsNone) {
 
 struct LifecycleCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
     int music;
     float volumeAfterReturn;
 };

@@ -31,6 +31,8 @@ double secondsUntilScene(GameWorld& w, const std::string& name, double limit) {
 
 struct PlainCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
     int target;
     bool withAd;
     enum { Online, Offline, NoConnectivityClass } host;
@@ -96,6 +98,8 @@ TEST(LoadingScreen, ShowsAnAdvertisementOnceTheHostHasOne) {
 
 struct GiveUpCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.name; }
     bool video;
     const char* request;
     const char* show;
@@ -177,6 +181,8 @@ TEST(LoadingVideo, OnlineShowsTheVideoWhenReadyThenTheBannerAndPops) {
 
 struct StrayCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.name; }
     bool video;
     int target;
 };

@@ -66,6 +66,8 @@ void saveAsSeen(const vel::Texture2D& frame, vel::Size window, const std::string
 
 struct Window {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const Window& c, std::ostream* os) { *os << c.name; }
     vel::Size pixels;
 };
 constexpr Window kWindows[] = {{"tablet", {768, 1024}}, {"phone", {1080, 1920}}, {"landscape", {1920, 1080}}};
@@ -75,6 +77,8 @@ vel::RefPtr<vel::Scene> wedding() { return game::storyRow("WeddingView")->create
 
 struct Screen {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const Screen& c, std::ostream* os) { *os << c.name; }
     vel::RefPtr<vel::Scene> (*create)();
     double at;
     bool openPopup;

@@ -48,6 +48,8 @@ vel::Vec2 centreOf(const vel::Node* n) {
 
 struct GateCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
     FrameParams params;
     float gate;
     int topBarZ;
@@ -217,6 +219,8 @@ TEST(FrameTouch, HeldToolFollowsTheFingerInItsParentsSpace) {
 
 struct LeaveCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
     bool backKey;
     bool effectsStop;
 };
@@ -262,6 +266,8 @@ enum class Way { Home, Next, BackKey };
 
 struct LeavingHookCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const LeavingHookCase& c, std::ostream* os) { *os << c.name; }
     Way way;
 };
 

@@ -120,6 +120,8 @@ enum class HostKind { Recording, Simulated };
 
 struct VideoCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
     HostKind host;
     bool online;
     VideoOutcome outcome;

@@ -33,6 +33,8 @@ PageScrollLayer* showPages(GameWorld& w, int count, int offset) {
 
 struct DragCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
     int startPage;
     float drag;
     bool bounce = true;

@@ -108,6 +108,8 @@ TEST_F(SceneHelpers, TapSoundsPlayTheirFiles) {
 
 struct BurstCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
     vel::Size window;
     bool completion;
     vel::Vec2 asked;
@@ -213,6 +215,8 @@ TEST_F(SceneHelpers, FollowParticleFliesForItsDuration) {
 
 struct BackdropCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const BackdropCase& c, std::ostream* os) { *os << c.name; }
     vel::Size window;
     vel::Vec2 centre;
 };

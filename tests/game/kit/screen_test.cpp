@@ -10,6 +10,8 @@ namespace {
 
 struct NarrowCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const NarrowCase& c, std::ostream* os) { *os << c.name; }
     vel::Size window;
     bool narrow;
     vel::Vec2 scale;

@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PanelClamp,
 
 struct CatchCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const CatchCase& c, std::ostream* os) { *os << c.name; }
     float fingerAbovePanel;
     vel::Vec2 bouquetFromFinger;
     bool caught;

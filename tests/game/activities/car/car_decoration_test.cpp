@@ -183,6 +183,8 @@ TEST_F(CarDecorationTest, ArrowsWrapRound) {
 
 struct LockedCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
     bool online;
     bool completes;
 };

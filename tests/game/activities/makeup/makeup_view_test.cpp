@@ -237,6 +237,8 @@ TEST_F(MakeupViewTest, MenuThenToolOnlyTheMenuActs) {
 
 struct LockedCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
     bool online;
     bool completes;
 };

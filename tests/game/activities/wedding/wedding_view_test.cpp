@@ -27,6 +27,8 @@ constexpr double kFrame = 1.0 / 60;
 
 struct ChainCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
     bool yes;
     // Lines the answer leaves out.
     int skipFrom1, skipTo1, skipFrom2, skipTo2;
@@ -113,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, CeremonyChain,
 
 struct LookCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
     int makeup[10];
     int dressup[4];
     // Layers expected shown with these pictures; every other category layer of the ceremony's
@@ -266,6 +270,8 @@ vel::Vec2 placeOf(const vel::Node* n) { return n->getParent()->convertToWorldSpa
 
 struct IgnoredCase {
     const char* name;
+    // A failing case is named by what it checks, not by a byte dump.
+    friend void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
     // Played (tapping what is offered) until this holds.
     std::function<bool(WeddingWorld&)> reach;
     // The taps that must not count, and what shows they did not.
