@@ -8,7 +8,7 @@
 
 namespace game::bukey {
 
-struct PictureSpec {
+struct PicturePlace {
     const char* picture;
     DesignPoint at;
     int z;
@@ -18,10 +18,10 @@ struct PictureSpec {
 };
 
 // The bride from behind, her light and her throwing hand; the backdrop comes from the frame.
-inline constexpr PictureSpec kLight{"BVB_BgLight.png", {0.5f, 0, 0.5f, 0}, 2};
-inline constexpr PictureSpec kGirl{"BVB_Girl.png", {0, 371, 0, 801}, 1};
-inline constexpr PictureSpec kThrowingHand{"BVB_Hand.png", {0, 403, 0, 881}, 0, {0.22f, 0.1f}, -180};
-inline constexpr PictureSpec kNamePanel{"BVB_NamePanel.png", {0.5f, 0, 0, 100}, 0};
+inline constexpr PicturePlace kLight{"BVB_BgLight.png", {0.5f, 0, 0.5f, 0}, 2};
+inline constexpr PicturePlace kGirl{"BVB_Girl.png", {0, 371, 0, 801}, 1};
+inline constexpr PicturePlace kThrowingHand{"BVB_Hand.png", {0, 403, 0, 881}, 0, {0.22f, 0.1f}, -180};
+inline constexpr PicturePlace kNamePanel{"BVB_NamePanel.png", {0.5f, 0, 0, 100}, 0};
 
 // The thrown bouquet's place and size before each throw.
 inline constexpr const char* kThrownFormat = "BVB_Bukey_%d.png";

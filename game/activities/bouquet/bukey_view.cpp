@@ -29,15 +29,14 @@ std::string formatted(const char* format, int n) {
     return name;
 }
 
-vel::Sprite* place(vel::Node* parent, const PictureSpec& spec, const std::string& picture) {
-    vel::Sprite* sprite =
-        createSprite(parent, picture, spec.at.here(), unsigned(spec.z), spec.scale, spec.scale);
-    sprite->setAnchorPoint(spec.anchor);
-    sprite->setRotation(spec.rotation);
+vel::Sprite* place(vel::Node* parent, const PicturePlace& row, const std::string& picture) {
+    vel::Sprite* sprite = createSprite(parent, picture, row.at.here(), unsigned(row.z), row.scale, row.scale);
+    sprite->setAnchorPoint(row.anchor);
+    sprite->setRotation(row.rotation);
     return sprite;
 }
 
-vel::Sprite* place(vel::Node* parent, const PictureSpec& spec) { return place(parent, spec, spec.picture); }
+vel::Sprite* place(vel::Node* parent, const PicturePlace& row) { return place(parent, row, row.picture); }
 
 // A fraction in [0, 1): a fresh 32-bit draw over 2^32.
 float fraction() { return float(double(vel::random32()) / 4294967296.0); }

@@ -28,10 +28,10 @@ const FrameParams kFrame{
 
 constexpr const char* kClickSound = "plucker hair pick.mp3";
 
-vel::Sprite* place(vel::Node* parent, const NodeSpec& spec) {
-    vel::Sprite* sprite = createSprite(parent, spec.picture, spec.at.here(), unsigned(spec.z), 1, 1);
-    sprite->setAnchorPoint(spec.anchor);
-    sprite->setOpacity(spec.opacity);
+vel::Sprite* place(vel::Node* parent, const NodePlace& row) {
+    vel::Sprite* sprite = createSprite(parent, row.picture, row.at.here(), unsigned(row.z), 1, 1);
+    sprite->setAnchorPoint(row.anchor);
+    sprite->setOpacity(row.opacity);
     return sprite;
 }
 

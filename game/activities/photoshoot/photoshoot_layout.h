@@ -8,7 +8,7 @@
 
 namespace game::photoshoot {
 
-struct NodeSpec {
+struct NodePlace {
     const char* picture;
     DesignPoint at;
     int z;
@@ -19,7 +19,7 @@ struct NodeSpec {
 inline constexpr DesignPoint kCentre{0.5f, 0, 0.5f, 0};
 
 // Focus mark, black surround, camera on its stand, shutter, zoom wheel: seen in camera mode.
-inline constexpr NodeSpec kCameraNodes[] = {
+inline constexpr NodePlace kCameraNodes[] = {
     {"PSV_Focus.png", {0.5f, 0, 0, 550}, 5, 0},
     {"PSV_BlackPart.png", kCentre, 5, 0},
     {"PSV_CameraWithStand.png", {0.5f, 0, 0, -130}, 5, 0, {0.5f, 0}},
@@ -28,7 +28,7 @@ inline constexpr NodeSpec kCameraNodes[] = {
 };
 
 // Dim layer (tinted black), photo frame, close, share and save: seen once a photo is taken.
-inline constexpr NodeSpec kResultNodes[] = {
+inline constexpr NodePlace kResultNodes[] = {
     {"DV_Bg.png", kCentre, 250, 0},
     {"PSV_Frame.png", kCentre, 250, 0},
     {"setting_Right.png", {0, 683, 0, 916}, 250, 0},
@@ -36,7 +36,7 @@ inline constexpr NodeSpec kResultNodes[] = {
     {"setting_Save.png", {0, 185, 0, 916}, 250, 0},
 };
 
-inline constexpr NodeSpec kCameraViewButton{"setting_CameraView.png", {0, 155, 1, -55}, 200, 255};
+inline constexpr NodePlace kCameraViewButton{"setting_CameraView.png", {0, 155, 1, -55}, 200, 255};
 
 inline constexpr const char* kBackdropFormat = "PSV_Bg_%d.jpg";
 inline constexpr const char* kGroom = "PSV_Boy.png";
