@@ -7,6 +7,7 @@
 #include "engine/actions/actions.h"
 #include "game/activities/dress_up/dress_up_locks.h"
 #include "game/kit/item_use.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -112,7 +113,7 @@ void DressupView::startState() { setPanel(); }
 void DressupView::onActivityTouch() {
     vel::Vec2 p = touchLocation();
     // Only a grown, idle arrow (its wiggle is its one action) brings the panel back.
-    if (reopen_->getBoundingBox().containsPoint(p) && reopen_->getNumberOfRunningActions() == 1) {
+    if (hits(reopen_, p) && reopen_->getNumberOfRunningActions() == 1) {
         TapButton();
         reopen_->runAction(vel::Sequence::create({
             vel::ScaleTo::create(0.25f, 1.1f),
@@ -122,7 +123,7 @@ void DressupView::onActivityTouch() {
         return;
     }
     if (panelState_ != PanelState::Shown) return;
-    if (!sidePanel_->getBoundingBox().containsPoint(p)) {
+    if (!hits(sidePanel_, p)) {
         reopen_->runAction(vel::ScaleTo::create(kSlideSeconds, 1.0f));
         slidePanel(true);
         return;

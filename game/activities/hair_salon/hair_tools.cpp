@@ -6,6 +6,7 @@
 #include "engine/actions/actions.h"
 #include "engine/core/random.h"
 #include "game/activities/hair_salon/hair_salon.h"
+#include "game/kit/node_state.h"
 #include "game/kit/screen.h"
 
 namespace game {
@@ -246,7 +247,7 @@ void hairSalon::blowerUpdate(const NodeList& strands, std::vector<vel::RefPtr<ve
         if (strand->getScaleY() < kShort) continue;
         // Pointing from the root straight away from the nozzle; not wrapped (90 to 450).
         strand->setRotation(dryRotation(270 - atan2Degrees(touchPoint_ - strand->getPosition())));
-        if (strand->getNumberOfRunningActions() == 0) strand->runAction(flutterFor(strand, flutter[i]));
+        if (isIdle(strand)) strand->runAction(flutterFor(strand, flutter[i]));
     }
 }
 
