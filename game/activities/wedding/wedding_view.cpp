@@ -205,7 +205,7 @@ void WeddingView::finale() {
     if (!isIdle(nextButton())) return;
     vel::Size area = designArea();
     setParticle(this, {area.width / 2, area.height / 2}, true);
-    nextButton()->runAction(forever(pulse(0.3f, 0.3f, 0.9f, 1.0f)));
+    nextButton()->runAction(pulseForever());
 }
 
 // ---- The script -----------------------------------------------------------------------------
@@ -266,7 +266,7 @@ void WeddingView::writeDialogue(std::string text) {
     float typed = kTypeDelay + kTypeStep * float(text.empty() ? 0 : text.size() - 1);
     arrow_->runAction(vel::Sequence::create({
         vel::DelayTime::create(typed),
-        vel::CallFunc::create([this] { arrow_->runAction(forever(pulse(0.3f, 0.3f, 0.9f, 1.0f))); }),
+        vel::CallFunc::create([this] { arrow_->runAction(pulseForever()); }),
     }));
 }
 
