@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/actions/actions.h"
-#include "game/activities/dress_up/dress_up_locks.h"
 #include "game/kit/item_use.h"
 #include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
@@ -48,6 +47,14 @@ const Thumbnail kThumbnails[] = {
 };
 // clang-format on
 
+// The first three categories are free, the rest each behind a rewarded video.
+constexpr LockTable kThumbnailLocks{
+    .itemFormat = "DV_MainThumb_%d.png",
+    .itemCount = 6,
+    .keyFormat = "videoDressup_%d",
+    .firstLocked = 3,
+};
+
 // The side panel's centre line.
 float panelCentreY() { return designArea().height / 2 - 50; }
 
@@ -55,7 +62,7 @@ PanelLayout thumbnailPanel() {
     std::vector<vel::Vec2> at;
     for (const Thumbnail& t : kThumbnails) at.push_back({kPanelX, panelCentreY() + t.dy});
     return {
-        .locks = kDressupLocks,
+        .locks = kThumbnailLocks,
         .itemPositions = std::move(at),
         .perPage = 3,
         .paging = Paging::Bounded,
