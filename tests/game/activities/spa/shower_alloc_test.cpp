@@ -10,10 +10,7 @@ using spatest::SpaTest;
 
 TEST_F(SpaTest, SteadyShoweringAllocatesNothing) {
     open();
-    pick(0);
-    coverAll();
-    lift();
-    w.h.advance(0.6);
+    coverWith(0);
     pick(1);
     // Over the right cheek only: the left stays dry, so the shower goes on.
     carryTo({640, 640});
