@@ -1,7 +1,6 @@
 #include "game/kit/item_panel.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "engine/actions/actions.h"
@@ -23,12 +22,6 @@ const OrientedPoint kPreviousAt{{50, 140}, {50, 140}};
 const OrientedPoint kNextAt{{974, 140}, {718, 140}};
 constexpr int kItemZ = 1;
 constexpr float kElasticPeriod = 0.3f;
-
-std::string formatted(const char* format, int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 vel::RefPtr<vel::Action> growIn() {
     return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f), kElasticPeriod);

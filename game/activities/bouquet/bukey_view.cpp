@@ -1,7 +1,6 @@
 #include "game/activities/bouquet/bukey_view.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 #include "engine/actions/actions.h"
@@ -23,12 +22,6 @@ const FrameParams kFrame{
     .activity = "BukeyView",
     .backdrop = "BVB_Bg.png",
 };
-
-std::string formatted(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 vel::Sprite* place(vel::Node* parent, const PicturePlace& row, const std::string& picture) {
     vel::Sprite* sprite = createSprite(parent, picture, row.at.here(), unsigned(row.z), row.scale, row.scale);

@@ -1,6 +1,5 @@
 #include "game/activities/photoshoot/photoshoot.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,12 +33,6 @@ vel::Sprite* place(vel::Node* parent, const NodePlace& row) {
     sprite->setAnchorPoint(row.anchor);
     sprite->setOpacity(row.opacity);
     return sprite;
-}
-
-std::string formatted(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
 }
 
 vel::RefPtr<vel::Action> focusWander() {
