@@ -23,10 +23,6 @@ const OrientedPoint kNextAt{{974, 140}, {718, 140}};
 constexpr int kItemZ = 1;
 constexpr float kElasticPeriod = 0.3f;
 
-vel::RefPtr<vel::Action> growIn() {
-    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f), kElasticPeriod);
-}
-
 }  // namespace
 
 ItemPanel::ItemPanel(PanelLayout layout) : layout_(std::move(layout)), locks_(layout_.locks) {}
@@ -97,7 +93,7 @@ void ItemPanel::setPanel() {
     }
     int first = (page_ - 1) * std::max(1, layout_.perPage);
     for (int i = first; i < first + layout_.perPage && i < int(items_.size()); ++i) {
-        items_[std::size_t(i)]->runAction(growIn());
+        items_[std::size_t(i)]->runAction(panelItemGrowIn());
     }
 }
 
@@ -136,7 +132,7 @@ ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
 void ItemPanel::turnPage(int step) {
     vel::Sprite* arrow = step < 0 ? previous_ : next_;
     TapButton();
-    pressArrow(arrow);
+    arrow->runAction(panelArrowPress());
     int count = pageCount();
     if (layout_.paging == Paging::WrapAround) {
         page_ = (page_ - 1 + step + count) % count + 1;
@@ -149,12 +145,16 @@ void ItemPanel::turnPage(int step) {
     setPanel();
 }
 
-void ItemPanel::pressArrow(vel::Sprite* arrow) {
-    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
-                                                       vel::ScaleTo::create(0.25f, 0.9f),
-                                                       vel::ScaleTo::create(0.25f, 1.0f),
-                                                   }),
-                                                   kElasticPeriod));
+vel::RefPtr<vel::Action> panelItemGrowIn() {
+    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f), kElasticPeriod);
+}
+
+vel::RefPtr<vel::Action> panelArrowPress() {
+    return vel::EaseElasticInOut::create(vel::Sequence::create({
+                                             vel::ScaleTo::create(0.25f, 0.9f),
+                                             vel::ScaleTo::create(0.25f, 1.0f),
+                                         }),
+                                         kElasticPeriod);
 }
 
 void ItemPanel::unlockCheck(int item) {

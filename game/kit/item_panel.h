@@ -90,7 +90,6 @@ public:
 private:
     bool arrowTakes(vel::Sprite* arrow, vel::Vec2 p) const;
     void turnPage(int step);
-    void pressArrow(vel::Sprite* arrow);
     std::string unlockKey(int item) const;
 
     PanelLayout layout_;
@@ -103,5 +102,10 @@ private:
     NodeList badges_;
     int page_ = 1;
 };
+
+// A panel item growing in from nothing, and a panel arrow giving under a tap; scenes that lay
+// out a panel of their own move theirs the same way.
+vel::RefPtr<vel::Action> panelItemGrowIn();
+vel::RefPtr<vel::Action> panelArrowPress();
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/core/random.h"
 #include "game/globals/globals.h"
+#include "game/kit/item_panel.h"
 #include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
@@ -29,10 +30,6 @@ constexpr float kPopSeconds = 0.5f;
 constexpr float kElasticPeriod = 0.3f;
 constexpr float kGlowFade = 0.45f;
 const vel::Vec2 kCucumberPanelScale{0.5f, 0.4f};
-
-vel::RefPtr<vel::FiniteTimeAction> popInAction() {
-    return vel::EaseElasticInOut::create(vel::ScaleTo::create(kPopSeconds, 1.0f), kElasticPeriod);
-}
 
 // The spa's figure in the bride's terms: its own pictures throughout, the eyes as the layers
 // that follow the finger (always the spa's picture, whatever look is stored).
@@ -171,7 +168,7 @@ void SpaView::startState() {
     scheduleUpdate();
 }
 
-void SpaView::popIn(vel::Node* item) { item->runAction(popInAction()); }
+void SpaView::popIn(vel::Node* item) { item->runAction(panelItemGrowIn()); }
 
 void SpaView::setPanel() {
     reorderChild(part(Part::Makeup5), 0);
@@ -262,11 +259,7 @@ void SpaView::onActivityTouch() {
 
 void SpaView::tapArrow(vel::Sprite* arrow, int direction) {
     TapButton();
-    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
-                                                       vel::ScaleTo::create(0.25f, 0.9f),
-                                                       vel::ScaleTo::create(0.25f, 1.0f),
-                                                   }),
-                                                   kElasticPeriod));
+    arrow->runAction(panelArrowPress());
     vel::Sprite* other = direction < 0 ? rightArrow_ : leftArrow_;
     other->setOpacity(kUsable);
     const int was = panelStep_;
