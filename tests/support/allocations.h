@@ -1,7 +1,7 @@
 // Counts the allocations a piece of code makes, for tests of steady states that must allocate
-// nothing. Including this header replaces the program's global operator new and delete: it
-// goes in exactly one source file of a test program, and the counting program is best its own
-// executable, so that nothing else runs while it counts.
+// nothing. Including this header replaces the program's global operator new and delete, so it
+// goes in exactly one source file of a test program; only what runs inside allocationsDuring
+// is counted.
 #pragma once
 
 #include <atomic>
