@@ -1,4 +1,4 @@
-#include "engine/text/font.h"
+#include "engine/text/internal/font.h"
 
 #ifndef VEL_TEXT_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>

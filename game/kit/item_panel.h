@@ -21,8 +21,8 @@ struct LockTable {
     // Unlock keys, formed with the item index (from 0); value 1 means unlocked.
     const char* keyFormat;
     int firstLocked;
-    vel::Color3B lockedLook;
-    float badgeScale;
+    vel::Color3B lockedLook{150, 150, 150};
+    float badgeScale = 1.0f;
 };
 
 inline constexpr vel::Color3B kUnlockedLook{255, 255, 255};

@@ -9,6 +9,7 @@
 #include "engine/scene/layer.h"
 #include "game/activities/bouquet/bukey_layout.h"
 #include "game/bride/bride.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/transition_cover.h"
 
@@ -47,7 +48,7 @@ vel::Vec2 centreOfSize(const vel::Node* n) {
 }
 
 bool boxHolds(const vel::Node* n, vel::Vec2 world) {
-    return n->getBoundingBox().containsPoint(n->getParent()->convertToNodeSpace(world));
+    return hits(n, n->getParent()->convertToNodeSpace(world));
 }
 
 }  // namespace
@@ -163,7 +164,7 @@ void BukeyView::releaseBouquet() {
 void BukeyView::setGirl() {
     if (girlCount_ >= kGirls) {
         // Nobody caught it: the next arrow offers the throw again.
-        if (nextButton()->getNumberOfRunningActions() == 0) {
+        if (isIdle(nextButton())) {
             nextButton()->setTag(kReplayTag);
             nextButton()->setTexture(kReplayPicture);
             pulseNext();
@@ -271,7 +272,7 @@ void BukeyView::catchBouquet() {
     thrown_->setVisible(false);
     caught_->setOpacity(255);
     setParticle(this, screenCentre(), true);
-    if (nextButton()->getNumberOfRunningActions() == 0) pulseNext();
+    if (isIdle(nextButton())) pulseNext();
 }
 
 void BukeyView::pulseNext() { nextButton()->runAction(pulseForever()); }

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/core/random.h"
 #include "game/globals/globals.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -226,7 +227,7 @@ void SpaView::resetCheckPoints() {
 
 void SpaView::makeBusy(float seconds) { backdrop()->runAction(vel::DelayTime::create(seconds)); }
 
-bool SpaView::isBusy() const { return backdrop()->getNumberOfRunningActions() > 0; }
+bool SpaView::isBusy() const { return !isIdle(backdrop()); }
 
 bool SpaView::onTouchesBegan(vel::Touch* touch, vel::Event* event) {
     beganTouch_ = touch->getId();
@@ -237,22 +238,22 @@ void SpaView::onActivityTouch() {
     // While a tool is carried, another finger reaches the top bar only.
     if (selectedTool_ != kNoTool) return;
     const vel::Vec2 p = touchLocation();
-    if (leftArrow_->getBoundingBox().containsPoint(p) && leftArrow_->getOpacity() == kUsable) {
+    if (takesTap(leftArrow_, p)) {
         tapArrow(leftArrow_, -1);
         return;
     }
-    if (rightArrow_->getBoundingBox().containsPoint(p) && rightArrow_->getOpacity() == kUsable) {
+    if (takesTap(rightArrow_, p)) {
         tapArrow(rightArrow_, +1);
         return;
     }
     for (std::size_t i = 0; i < panelTools_.size(); ++i) {
-        if (panelTools_[i]->getBoundingBox().containsPoint(p) && panelTools_[i]->getOpacity() == kUsable) {
+        if (takesTap(panelTools_[i], p)) {
             pickUp(int(i));
             return;
         }
     }
     for (std::size_t i = 0; i < panelIcons_.size(); ++i) {
-        if (panelIcons_[i]->getBoundingBox().containsPoint(p)) {
+        if (hits(panelIcons_[i], p)) {
             iconHint(int(i));
             return;
         }
@@ -387,9 +388,9 @@ void SpaView::reSetDraw() {
         nodes.push_back(part(Part::DarkCircle, 1));
     }
     for (const auto& hair : hairs_)
-        if (hair->getOpacity() == 255) nodes.push_back(hair.get());
+        if (isUsable(hair)) nodes.push_back(hair.get());
     for (const auto& pimple : pimples_)
-        if (pimple->getOpacity() == 255) nodes.push_back(pimple.get());
+        if (isUsable(pimple)) nodes.push_back(pimple.get());
     for (Part mask : {Part::Charcoal, Part::Pink, Part::Facewash}) nodes.push_back(part(mask));
     paintSurface_.snapshot(nodes);
 }
