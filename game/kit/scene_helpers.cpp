@@ -32,6 +32,8 @@ unsigned playOnce(const std::string& file) {
 
 }  // namespace
 
+float randomUnit() { return float(double(vel::random32()) * 0x1p-32); }
+
 std::string formatted(const char* format, int n) {
     char name[64];
     std::snprintf(name, sizeof name, format, n);

@@ -25,6 +25,9 @@ vel::Sprite* createMirroredBackdrop(vel::Node* layer, const std::string& file);
 // A picture or key name from a printf format with one number in it.
 std::string formatted(const char* format, int n);
 
+// A fraction in [0, 1) from one fresh draw of the game's generator, over 2^32.
+float randomUnit();
+
 // Panel item chosen.
 void TapItem();
 // Button pressed.

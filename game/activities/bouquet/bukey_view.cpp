@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "engine/actions/actions.h"
-#include "engine/core/random.h"
 #include "engine/scene/layer.h"
 #include "game/activities/bouquet/bukey_layout.h"
 #include "game/bride/bride.h"
@@ -31,9 +30,6 @@ vel::Sprite* place(vel::Node* parent, const PicturePlace& row, const std::string
 }
 
 vel::Sprite* place(vel::Node* parent, const PicturePlace& row) { return place(parent, row, row.picture); }
-
-// A fraction in [0, 1): a fresh 32-bit draw over 2^32.
-float fraction() { return float(double(vel::random32()) / 4294967296.0); }
 
 vel::Vec2 centreOfSize(const vel::Node* n) {
     vel::Size s = n->getContentSize();
@@ -188,7 +184,7 @@ void BukeyView::setUpTurn() {
 }
 
 void BukeyView::fly() {
-    float r1 = fraction(), r2 = fraction(), r3 = fraction();
+    float r1 = randomUnit(), r2 = randomUnit(), r3 = randomUnit();
     flight_ = kFlightBase + kFlightSpread * r1;
     landing_ = {(designArea().width - 2 * kLandingMargin) * r2 + kLandingMargin, panel_->getPositionY()};
     float arc = kArcBase + kArcSpread * r3;

@@ -52,9 +52,6 @@ constexpr float kArrowBounce = 0.1f;
 constexpr float kArmSeconds = 1.0f;
 constexpr float kArmOverHead = -85;
 
-// Fraction from a random value multiplied by 2^-32 (never 1).
-float randomUnit() { return float(double(vel::random32()) * 0x1p-32); }
-
 bool circleMeetsRect(vel::Vec2 centre, float radius, const vel::Rect& r) {
     float dx = centre.x - std::clamp(centre.x, r.getMinX(), r.getMaxX());
     float dy = centre.y - std::clamp(centre.y, r.getMinY(), r.getMaxY());

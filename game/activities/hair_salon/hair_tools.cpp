@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "engine/actions/actions.h"
-#include "engine/core/random.h"
 #include "game/activities/hair_salon/hair_salon.h"
 #include "game/kit/node_state.h"
+#include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
 namespace game {
@@ -303,8 +303,8 @@ void hairSalon::dropCutPiece(const vel::Sprite& strand, float from, float to) {
     piece->setColor(strand.getColor());
     piece->setPosition(touchPoint_);
     piece->setScale(strand.getScaleX(), std::max(from - to, kStub));
-    float q = float(double(vel::random32()) * 0x1p-32);
-    float q2 = float(double(vel::random32()) * 0x1p-32);
+    float q = randomUnit();
+    float q2 = randomUnit();
     piece->runAction(vel::Sequence::create({
         vel::Spawn::create({
             vel::JumpBy::create(kPieceFallSeconds, kPieceFall.here(), 20 + 30 * q, 1),
