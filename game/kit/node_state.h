@@ -21,6 +21,11 @@ inline constexpr uint8_t kDimmed = 150;
 inline bool hits(const vel::Node* node, vel::Vec2 p) { return node->getBoundingBox().containsPoint(p); }
 inline bool isIdle(const vel::Node* node) { return node->getNumberOfRunningActions() == 0; }
 inline bool isUsable(const vel::Node* node) { return node->getOpacity() == kUsable; }
+// The centre of the node's own picture, in its own coordinates.
+inline vel::Vec2 middleOf(const vel::Node* node) {
+    vel::Size s = node->getContentSize();
+    return {s.width / 2, s.height / 2};
+}
 // A tap at p that the node takes: usable and within its box.
 inline bool takesTap(const vel::Node* node, vel::Vec2 p) { return isUsable(node) && hits(node, p); }
 

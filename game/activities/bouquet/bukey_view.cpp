@@ -31,11 +31,6 @@ vel::Sprite* place(vel::Node* parent, const PicturePlace& row, const std::string
 
 vel::Sprite* place(vel::Node* parent, const PicturePlace& row) { return place(parent, row, row.picture); }
 
-vel::Vec2 centreOfSize(const vel::Node* n) {
-    vel::Size s = n->getContentSize();
-    return {s.width / 2, s.height / 2};
-}
-
 bool boxHolds(const vel::Node* n, vel::Vec2 world) {
     return hits(n, n->getParent()->convertToNodeSpace(world));
 }
@@ -74,7 +69,7 @@ void BukeyView::buildNamePanel() {
     name->setTextColor(kNameColour);
     name->enableOutline({255, 255, 255, 255}, kNameOutline);
     panel_->addChild(name.get(), 0);
-    name->setPosition(centreOfSize(panel_));
+    name->setPosition(middleOf(panel_));
     name_ = name.get();
 }
 

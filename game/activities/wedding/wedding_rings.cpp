@@ -123,11 +123,6 @@ void addRay(vel::Node* parent, vel::Vec2 at, int z, float seconds, float degrees
         vel::Sequence::create({vel::RotateBy::create(seconds, degrees), vel::RemoveSelf::create()}));
 }
 
-vel::Vec2 middleOf(const vel::Node* n) {
-    vel::Size s = n->getContentSize();
-    return {s.width / 2, s.height / 2};
-}
-
 }  // namespace
 
 // ---- Ring view ----------------------------------------------------------------------------
