@@ -120,6 +120,7 @@ void ScenePictures::prefetchNext() {
     for (const std::string& scene : next) {
         for (const auto* list : {&buildOf(scene), &playOf(scene)})
             names.insert(names.end(), list->begin(), list->end());
+        if (planner_) planner_(scene, names);
     }
     TextureCache* cache = TextureCache::getInstance();
     cache->forgetPrefetches();

@@ -4,6 +4,7 @@
 // scene lists anything: a scene's build is recorded on its first visit. Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,16 @@ public:
     // A scene that can tell where the player is likely to go next says so (the level screen
     // shows one activity at a time): that scene's build is prefetched instead of the guesses.
     void expect(std::string_view sceneClass);
+
+    // Pictures a scene's build shows that follow state kept outside it (the bride's look,
+    // chosen in other scenes): no earlier visit can have asked for those. The game names them
+    // by scene class, and they are prefetched with the recorded build of a likely next scene.
+    using Planner = std::function<void(std::string_view sceneClass, std::vector<std::string>& into)>;
+    void setPlanner(Planner planner) { planner_ = std::move(planner); }
+    // The state a planner reads has changed (a tool use): prefetch the likely next scene again.
+    void replan() {
+        if (!current_.empty()) prefetchNext();
+    }
 
     // The pictures the class's build asked for, in order, once each.
     const std::vector<std::string>& buildOf(std::string_view sceneClass) const;
@@ -93,6 +104,7 @@ private:
     std::string hint_;
     bool hintedThisFrame_ = false;
     bool prefetching_ = true;
+    Planner planner_;
 };
 
 }  // namespace vel

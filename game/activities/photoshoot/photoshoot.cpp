@@ -53,6 +53,8 @@ bool hits(const vel::Sprite* button, vel::Vec2 p) {
 
 }  // namespace
 
+void Photoshoot::choicePictures(std::vector<std::string>& into) { figurePictures(kFullBodyFigure, into); }
+
 vel::RefPtr<vel::Scene> Photoshoot::createScene() { return activityScene<Photoshoot>(); }
 
 Photoshoot::Photoshoot() : ActivityFrame(kFrame) {}
