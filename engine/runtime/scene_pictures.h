@@ -19,6 +19,9 @@ enum class SceneChange;
 
 // The book shipped in the asset pack (written by the tour), loaded at launch.
 inline constexpr std::string_view kPictureBookFile = "picture_book.txt";
+// The book learned on top of it, kept in the writable folder for the next launch: a pack
+// shipped without a book (the real pictures) learns on the first launch instead of every one.
+inline constexpr std::string_view kLearnedBookFile = "picture_book.txt";
 
 class ScenePictures {
 public:
@@ -66,6 +69,15 @@ public:
     // damaged one says so in one log line.
     void loadFile(std::string_view name);
 
+    // At launch: the book learned in the writable folder when it grew from the shipped book
+    // found now (the same pack and version), else the shipped one. A damaged learned book says
+    // so in one log line and the shipped one is used; one that grew from another shipped book
+    // is set aside quietly.
+    void loadBooks(std::string_view shippedName = kPictureBookFile);
+    // Writes what is known to the writable folder for loadBooks() (atomically: a crash leaves
+    // the old file or the new one). False, and a log line, when it cannot be written.
+    bool saveLearned() const;
+
     // A new run of the loop (the Director was reset): no scene is running, the book stays.
     void restart();
     // Forgets everything learned (tests).
@@ -102,6 +114,7 @@ private:
     std::string previous_;
     std::string current_;
     std::string hint_;
+    std::string base_;  // the shipped book's fingerprint, which a learned book names
     bool hintedThisFrame_ = false;
     bool prefetching_ = true;
     Planner planner_;
