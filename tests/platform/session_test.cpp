@@ -9,6 +9,7 @@
 #include "engine/runtime/director.h"
 #include "platform/desktop/tour.h"
 #include "platform/desktop/trace.h"
+#include "script_play.h"
 
 namespace desktop {
 namespace {
@@ -93,4 +94,9 @@ TEST(Session, EveryEntryHasItsPicturesAskedForAheadOnBothPasses) {
 }
 
 }  // namespace
+
+// The script commands end to end (script_play_test.cpp), headless.
+using testing::ScriptPlay;
+INSTANTIATE_TEST_SUITE_P(Headless, ScriptPlay, ::testing::Values(testing::ScriptMode::Headless));
+
 }  // namespace desktop

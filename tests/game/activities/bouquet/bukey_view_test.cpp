@@ -49,6 +49,9 @@ constexpr vel::Vec2 kAway{384, 950};
 struct NumberCase {
     int stored;
     int shown;
+    friend void PrintTo(const NumberCase& c, std::ostream* os) {
+        *os << "stored " << c.stored << ", bouquet " << c.shown << " shown";
+    }
 };
 
 class BouquetNumber : public ::testing::TestWithParam<NumberCase> {};
@@ -110,6 +113,9 @@ struct ClampCase {
     vel::Size window;
     float to;
     float at;
+    friend void PrintTo(const ClampCase& c, std::ostream* os) {
+        *os << c.window.width << "x" << c.window.height << ": dragged to x " << c.to << ", stays at " << c.at;
+    }
 };
 
 class PanelClamp : public ::testing::TestWithParam<ClampCase> {};

@@ -423,6 +423,7 @@ struct RingCase {
     int mode;
     const char* who;
     vel::Vec2 destination;
+    friend void PrintTo(const RingCase& c, std::ostream* os) { *os << c.who << "'s ring"; }
 };
 
 class RingDesign : public ::testing::TestWithParam<RingCase> {};
