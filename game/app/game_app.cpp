@@ -1,6 +1,5 @@
 #include "game/app/game_app.h"
 
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -14,6 +13,7 @@
 #include "game/app/story.h"
 #include "game/app/volume.h"
 #include "game/globals/globals.h"
+#include "game/kit/scene_helpers.h"
 
 namespace game {
 namespace {
@@ -45,9 +45,7 @@ void resetRunSettings() {
 void relockVideoItems() {
     vel::Settings* settings = vel::Settings::getInstance();
     for (const LockedKey& item : kRelockedItems) {
-        char key[64];
-        std::snprintf(key, sizeof key, item.format, item.number);
-        settings->setInt(key, 0);
+        settings->setInt(formatted(item.format, item.number), 0);
         settings->flush();
     }
 }

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/runtime/scene_pictures.h"
 #include "engine/scene/layer.h"
@@ -9,12 +8,6 @@
 
 namespace game {
 namespace {
-
-std::string formatted(const char* format, int value) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, value);
-    return name;
-}
 
 // A step that shows what is already there must not touch the node.
 void setPicture(vel::Sprite* s, const std::string& picture) {

@@ -58,6 +58,31 @@ std::optional<Rgb> xwdMean(const std::string& data, int x0, int y0, int w, int h
     return Rgb{m.r / n, m.g / n, m.b / n};
 }
 
+// A fresh folder for one test under the build tree, with a folder for its X server's screen.
+fs::path freshRoot(const char* name) {
+    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / name;
+    fs::remove_all(root);
+    fs::create_directories(root / "fb");
+    return root;
+}
+
+// The program in a window of that size on the display, from the level screen, playing the
+// script root/s.txt with its settings in root/w and its output in root/out.txt and
+// root/err.txt. No sound card here; SDL's own libraries keep a few allocations to the end,
+// which the leak checker would report as ours (the headless tests check our leaks).
+int startScript(const fs::path& root, const std::string& display, const std::string& window,
+                const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--window",   window,
+                                     "--start",    "LevelScreen",
+                                     "--assets",   VEL_TEST_ASSETS,
+                                     "--writable", (root / "w").string(),
+                                     "--script",   (root / "s.txt").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    return startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+}
+
 Rgb textureMean(const vel::Texture2D& t) {
     Rgb m;
     for (int i = 0; i < t.width() * t.height(); ++i) {
@@ -71,9 +96,7 @@ Rgb textureMean(const vel::Texture2D& t) {
 }
 
 TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
-    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window";
-    fs::remove_all(root);
-    fs::create_directories(root / "fb");
+    fs::path root = freshRoot("window");
     Xvfb x(root / "fb");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
 
@@ -81,17 +104,7 @@ TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
     std::string shot = (root / "shot.png").string(), dump = (root / "dump.txt").string();
     std::ofstream(root / "s.txt") << "wait 0.5\ntap 706 250\nwait 1\nshot " << shot << "\ndump " << dump
                                   << "\nwait 2\n";
-    std::vector<std::string> args = {"--window",   std::to_string(kWinW) + "x" + std::to_string(kWinH),
-                                     "--start",    "LevelScreen",
-                                     "--assets",   VEL_TEST_ASSETS,
-                                     "--writable", (root / "w").string(),
-                                     "--script",   (root / "s.txt").string()};
-    // No sound card here; SDL's own libraries keep a few allocations to the end, which the leak
-    // checker would report as ours (the headless tests check our leaks).
-    std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
-                                    "ASAN_OPTIONS=detect_leaks=0"};
-    int pid =
-        startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+    int pid = startScript(root, x.display(), std::to_string(kWinW) + "x" + std::to_string(kWinH));
     ASSERT_GT(pid, 0);
 
     // While the window is still up after the dump, read what the X server shows.
@@ -165,9 +178,7 @@ SDL_Event mouseButton(bool down, int x, int y) {
 }
 
 TEST(Window, TurnsFingersKeysAndWindowChangesIntoGameEvents) {
-    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_input";
-    fs::remove_all(root);
-    fs::create_directories(root / "fb");
+    fs::path root = freshRoot("window_input");
     Xvfb x(root / "fb");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", x.display().c_str(), 1);
@@ -239,9 +250,7 @@ double cpuSeconds(int pid) {
 // nothing is uploaded or presented) and in the background (the loop sleeps until an event).
 // CPU time, not wall time, so a busy machine does not make it fail.
 TEST(Window, AStillSceneCostsNextToNothingInFrontAndInTheBackground) {
-    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_idle";
-    fs::remove_all(root);
-    fs::create_directories(root / "fb");
+    fs::path root = freshRoot("window_idle");
     Xvfb x(root / "fb");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
 
@@ -254,15 +263,7 @@ TEST(Window, AStillSceneCostsNextToNothingInFrontAndInTheBackground) {
                                   << "\nsettings " << marks[1].string() << "\nbackground\nwait 1\nsettings "
                                   << marks[2].string() << "\nwait " << kMeasured << "\nsettings "
                                   << marks[3].string() << "\nforeground\nwait 0.5\n";
-    std::vector<std::string> args = {"--window",   "768x1024",
-                                     "--start",    "LevelScreen",
-                                     "--assets",   VEL_TEST_ASSETS,
-                                     "--writable", (root / "w").string(),
-                                     "--script",   (root / "s.txt").string()};
-    std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
-                                    "ASAN_OPTIONS=detect_leaks=0"};
-    int pid =
-        startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+    int pid = startScript(root, x.display(), "768x1024");
     ASSERT_GT(pid, 0);
 
     using Clock = std::chrono::steady_clock;
@@ -290,9 +291,7 @@ TEST(Window, AStillSceneCostsNextToNothingInFrontAndInTheBackground) {
 // A script counted in frames plays the same in the window as headless: twice in the window, the
 // same trace, dump and picture byte for byte; and the picture and dump as headless.
 TEST(Window, TheSameScriptGivesTheSameTraceDumpAndPictureAsHeadless) {
-    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_same";
-    fs::remove_all(root);
-    fs::create_directories(root / "fb");
+    fs::path root = freshRoot("window_same");
     Xvfb x(root / "fb");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     std::string shot = (root / "shot.png").string(), dump = (root / "dump.txt").string();
@@ -301,18 +300,9 @@ TEST(Window, TheSameScriptGivesTheSameTraceDumpAndPictureAsHeadless) {
         << "\ndump " << dump << "\nframes 5\n";
     auto play = [&](bool headless) {
         fs::remove_all(root / "w");
-        std::vector<std::string> args = {"--window",   "384x512",
-                                         "--start",    "LevelScreen",
-                                         "--assets",   VEL_TEST_ASSETS,
-                                         "--seed",     "3",
-                                         "--writable", (root / "w").string(),
-                                         "--script",   (root / "s.txt").string(),
-                                         "--trace",    (root / "trace.txt").string()};
-        if (headless) args.push_back("--headless");
-        std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
-        int pid =
-            startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+        std::vector<std::string> more = {"--seed", "3", "--trace", (root / "trace.txt").string()};
+        if (headless) more.push_back("--headless");
+        int pid = startScript(root, x.display(), "384x512", more);
         EXPECT_EQ(waitProgram(pid, 60), 0) << readFile((root / "err.txt").string());
         return std::vector<std::string>{readFile((root / "trace.txt").string()), readFile(dump),
                                         readFile(shot)};
