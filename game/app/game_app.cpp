@@ -92,7 +92,7 @@ bool GameApp::launch() {
     installStoryRoutes();
     // Once a process: a relaunch keeps what the book learned since.
     static bool bookLoaded = false;
-    if (!std::exchange(bookLoaded, true)) vel::ScenePictures::getInstance()->loadFile(vel::kPictureBookFile);
+    if (!std::exchange(bookLoaded, true)) vel::ScenePictures::getInstance()->loadBooks();
     director->runWithScene(LoadingScreen::createScene(0, false));
     return true;
 }
@@ -103,6 +103,8 @@ void GameApp::enterBackground() {
     audio->pauseMusic();
     audio->pauseAllEffects();
     setAllVolumes(kSilentVolume);
+    // A phone may end a game in the background without a word: what was learned is kept now.
+    vel::ScenePictures::getInstance()->saveLearned();
 }
 
 void GameApp::enterForeground() {

@@ -35,14 +35,23 @@ bool boxHolds(const vel::Node* n, vel::Vec2 world) {
     return hits(n, n->getParent()->convertToNodeSpace(world));
 }
 
+// The bouquet chosen in the dress-up (category 3); the first when none was.
+int chosenBouquet() { return dressupMaintain[2] == 0 ? 1 : dressupMaintain[2]; }
+
 }  // namespace
+
+void BukeyView::choicePictures(std::vector<std::string>& into) {
+    int bouquet = chosenBouquet();
+    into.push_back(formatted(kThrownFormat, bouquet));
+    figurePictures(kBouquetFrontFigure, into, {.bouquet = bouquet});
+}
 
 vel::RefPtr<vel::Scene> BukeyView::createScene() { return activityScene<BukeyView>(); }
 
 BukeyView::BukeyView() : ActivityFrame(kFrame) {}
 
 void BukeyView::buildContent() {
-    bouquet_ = dressupMaintain[2] == 0 ? 1 : dressupMaintain[2];
+    bouquet_ = chosenBouquet();
     buildBackView();
     buildNamePanel();
     createFrontView();

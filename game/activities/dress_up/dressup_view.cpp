@@ -80,6 +80,8 @@ vel::RefPtr<vel::Action> wiggleForever() {
 
 }  // namespace
 
+void DressupView::choicePictures(std::vector<std::string>& into) { figurePictures(kFullBodyFigure, into); }
+
 vel::RefPtr<vel::Scene> DressupView::createScene() { return activityScene<DressupView>(); }
 
 // The panel's positions depend on the orientation, known once the view is set up.

@@ -43,6 +43,8 @@ vel::RefPtr<vel::Action> focusWander() {
 
 }  // namespace
 
+void Photoshoot::choicePictures(std::vector<std::string>& into) { figurePictures(kFullBodyFigure, into); }
+
 vel::RefPtr<vel::Scene> Photoshoot::createScene() { return activityScene<Photoshoot>(); }
 
 Photoshoot::Photoshoot() : ActivityFrame(kFrame) {}

@@ -72,6 +72,8 @@ vel::RefPtr<vel::Action> idleDrip(vel::Vec2 at) {
 
 }  // namespace
 
+void SpaView::choicePictures(std::vector<std::string>& into) { figurePictures(kSpaFigure, into); }
+
 vel::RefPtr<vel::Scene> SpaView::createScene() { return activityScene<SpaView>(); }
 
 SpaView::SpaView() : ActivityFrame(kFrame) {}

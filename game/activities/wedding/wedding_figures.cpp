@@ -226,6 +226,8 @@ SpeakerFigure createBoy(vel::Node* layer) {
     return f;
 }
 
+void girlPictures(std::vector<std::string>& into) { figurePictures(kCeremonyBride, into); }
+
 BrideFigure createGirl(vel::Node* layer) {
     Figure figure = buildFigure(layer, kCeremonyBride);
     BrideFigure f;

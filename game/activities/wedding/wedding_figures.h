@@ -3,6 +3,9 @@
 // about on their own; the lips move while they speak.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/sprite.h"
 
 namespace game {
@@ -37,6 +40,8 @@ SpeakerFigure createPriest(vel::Node* layer);
 SpeakerFigure createBoy(vel::Node* layer);
 // The bride in the look the player chose (the appearance arrays).
 BrideFigure createGirl(vel::Node* layer);
+// The pictures createGirl() shows now, appended to into.
+void girlPictures(std::vector<std::string>& into);
 
 // Mouths of two pictures and the bride's overlay.
 inline constexpr const char* kPriestLipsClosed = "WV_Priest_Lip_1.png";

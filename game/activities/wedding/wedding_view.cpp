@@ -86,6 +86,8 @@ vel::RefPtr<vel::Action> forever(vel::RefPtr<vel::ActionInterval> a) {
 
 }  // namespace
 
+void WeddingView::choicePictures(std::vector<std::string>& into) { girlPictures(into); }
+
 vel::RefPtr<vel::Scene> WeddingView::createScene() { return activityScene<WeddingView>(); }
 
 WeddingView::WeddingView() : ActivityFrame(kFrame) {}
