@@ -2,17 +2,22 @@
 find_package(PkgConfig REQUIRED)
 include(GoogleTest)
 
+# What the device's library needs too (built for the device's ABI there).
 pkg_check_modules(HWY REQUIRED IMPORTED_TARGET libhwy)
-pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(Threads REQUIRED)
+# The desktop's own: the window and its sound, system fonts by name, and the reference renderer
+# of the tests and benchmarks. A device has none of them.
+if(NOT VEL_DEVICE_ONLY)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+endif()
 # The GLES2 presenter and its off-screen tests (Mesa's EGL on llvmpipe here; the NDK on Android).
 if(ANDROID)
   find_library(VEL_GLESV2_LIBRARY GLESv2 REQUIRED)
@@ -25,9 +30,12 @@ else()
   find_path(VEL_ANDROID_INCLUDE_DIR android/log.h PATHS /usr/include/android NO_DEFAULT_PATH)
 endif()
 
-if(NOT VEL_FUZZ)
+if(NOT VEL_FUZZ AND NOT VEL_DEVICE_ONLY)
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
+endif()
+# The JDK: jni.h for the shared library off-Android (the NDK's sysroot has its own) and the JVM test.
+if(NOT VEL_FUZZ AND NOT ANDROID)
   # FindJNI and FindJava need a JDK home; take Debian's OpenJDK 17 from javac's real path
   # (/usr/bin/javac is a chain of alternatives links). -DJAVA_HOME=... overrides.
   if(NOT JAVA_HOME)

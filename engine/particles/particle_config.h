@@ -61,9 +61,4 @@ struct ParticleConfig {
     float effectiveEmissionRate() const;
 };
 
-// Our two built-in looks. sun: a warm glow spreading from its centre; flower: petals thrown out
-// in all directions. Endless until a duration is set.
-ParticleConfig sunPreset(int totalParticles);
-ParticleConfig flowerPreset(int totalParticles);
-
 }  // namespace vel

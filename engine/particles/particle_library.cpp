@@ -1,11 +1,11 @@
-#include "engine/particles/particle_library.h"
+#include "engine/particles/internal/particle_library.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/particles/particle_system.h"
+#include "engine/particles/internal/presets.h"
 #include "engine/particles/plist.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"

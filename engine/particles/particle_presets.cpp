@@ -2,8 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/particles/particle_config.h"
-#include "engine/particles/particle_system.h"
+#include "engine/particles/internal/presets.h"
 
 namespace vel {
 

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/particles/particle_library.h"
+#include "engine/particles/internal/particle_library.h"
+#include "engine/particles/internal/presets.h"
 #include "engine/render/texture_cache.h"
 
 namespace vel {

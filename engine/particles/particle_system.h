@@ -111,8 +111,4 @@ private:
     bool autoRemoveOnFinish_ = false;
 };
 
-// Pictures made in code, used when no picture is given or the named one is missing.
-RefPtr<Texture2D> builtinGlowTexture();
-RefPtr<Texture2D> builtinPetalTexture();
-
 }  // namespace vel

@@ -99,11 +99,15 @@ const Texture2D::Coverage& Texture2D::coverage() const {
         coverageAsked_ = version_;
         return unknown;
     }
+    computeCoverage();
+    return coverage_;
+}
+
+void Texture2D::computeCoverage() const {
     coverage_ = format_ == Format::ARGB32Premultiplied
                     ? scanCoverage(argb_.data(), width_, height_, [](uint32_t t) { return t >= 0xFF000000u; })
                     : scanCoverage(a8_.data(), width_, height_, [](uint8_t t) { return t == 255; });
-    coverageVersion_ = version_;
-    return coverage_;
+    coverageVersion_ = coverageAsked_ = version_;
 }
 
 }  // namespace vel

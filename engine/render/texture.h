@@ -58,6 +58,9 @@ public:
         int minX = 0, minY = 0, maxX = -1, maxY = -1;
     };
     const Coverage& coverage() const;
+    // Works it out now, for a picture just decoded (on a worker) that will not change: its
+    // first frame is then drawn as cheaply as the later ones.
+    void computeCoverage() const;
 
     // Name it was loaded from ("" for generated textures); a placeholder keeps the requested name.
     const std::string& name() const { return name_; }

@@ -30,7 +30,10 @@ using Job = TextureCache::Job;
 
 RefPtr<Texture2D> decodeFile(std::string_view name, std::string& why) {
     auto bytes = FileUtils::getInstance()->getDataFromFile(name, kMaxPictureFileBytes, &why);
-    return bytes ? decodeImage(*bytes, &why) : nullptr;
+    RefPtr<Texture2D> t = bytes ? decodeImage(*bytes, &why) : nullptr;
+    // A picture from a file does not change: its coverage is known before its first frame.
+    if (t) t->computeCoverage();
+    return t;
 }
 
 // libpng and libjpeg-turbo keep all state per decoder, so each worker decodes on its own.

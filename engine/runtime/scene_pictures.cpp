@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
@@ -36,6 +38,24 @@ bool count(std::string_view text, int& n) {
 
 void addOnce(std::vector<std::string>& into, std::string_view name) {
     if (std::find(into.begin(), into.end(), name) == into.end()) into.emplace_back(name);
+}
+
+// Which shipped book a learned one grew from (FNV-1a of its text).
+std::string fingerprint(std::string_view text) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+constexpr std::string_view kBaseField = "base\t";
+
+std::string_view firstLine(std::string_view& text) {
+    std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+    return line;
 }
 
 const std::vector<std::string>& none() {
@@ -120,6 +140,7 @@ void ScenePictures::prefetchNext() {
     for (const std::string& scene : next) {
         for (const auto* list : {&buildOf(scene), &playOf(scene)})
             names.insert(names.end(), list->begin(), list->end());
+        if (planner_) planner_(scene, names);
     }
     TextureCache* cache = TextureCache::getInstance();
     cache->forgetPrefetches();
@@ -229,6 +250,45 @@ void ScenePictures::loadFile(std::string_view name) {
     if (!load(*text, &why)) logLine("picture book " + std::string(name) + " ignored: " + why);
 }
 
+void ScenePictures::loadBooks(std::string_view shippedName) {
+    FileUtils* files = FileUtils::getInstance();
+    std::string why;
+    std::optional<std::string> shipped = files->getStringFromFile(shippedName, kMaxDataFileBytes, &why);
+    if (!shipped && why != kFileNotFound)
+        logLine("picture book " + std::string(shippedName) + " not read: " + why);
+    base_ = fingerprint(shipped ? *shipped : std::string_view());
+
+    const std::string learnedPath = files->getWritablePath() + std::string(kLearnedBookFile);
+    if (std::optional<std::string> learned = files->getStringFromFile(learnedPath, kMaxDataFileBytes, &why)) {
+        std::string_view rest = *learned;
+        std::string_view header = firstLine(rest);
+        std::string_view base = firstLine(rest);
+        bool named = header == kBookHeader && base.starts_with(kBaseField);
+        if (named && base.substr(kBaseField.size()) != base_) {
+            // Learned on another pack or version: the shipped book knows this one better.
+        } else if (named && load(std::string(kBookHeader) + "\n" + std::string(rest), &why)) {
+            return;
+        } else {
+            logLine("picture book " + learnedPath + " ignored: " + (named ? why : "no base line") +
+                    "; using the shipped one");
+        }
+    } else if (why != kFileNotFound) {
+        logLine("picture book " + learnedPath + " not read: " + why + "; using the shipped one");
+    }
+    if (shipped && !load(*shipped, &why))
+        logLine("picture book " + std::string(shippedName) + " ignored: " + why);
+}
+
+bool ScenePictures::saveLearned() const {
+    std::string text = save();
+    text.insert(kBookHeader.size() + 1, std::string(kBaseField) + base_ + "\n");
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + std::string(kLearnedBookFile);
+    if (files->writeStringToFile(text, path)) return true;
+    logLine("picture book " + path + " could not be saved");
+    return false;
+}
+
 void ScenePictures::restart() {
     frameCount_ = 0;
     previous_.clear();
@@ -239,6 +299,7 @@ void ScenePictures::restart() {
 
 void ScenePictures::reset() {
     restart();
+    base_.clear();
     book_.clear();
     steps_.clear();
     firstOrder_.clear();

@@ -4,6 +4,7 @@
 // scene lists anything: a scene's build is recorded on its first visit. Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ enum class SceneChange;
 
 // The book shipped in the asset pack (written by the tour), loaded at launch.
 inline constexpr std::string_view kPictureBookFile = "picture_book.txt";
+// The book learned on top of it, kept in the writable folder for the next launch: a pack
+// shipped without a book (the real pictures) learns on the first launch instead of every one.
+inline constexpr std::string_view kLearnedBookFile = "picture_book.txt";
 
 class ScenePictures {
 public:
@@ -33,6 +37,16 @@ public:
     // A scene that can tell where the player is likely to go next says so (the level screen
     // shows one activity at a time): that scene's build is prefetched instead of the guesses.
     void expect(std::string_view sceneClass);
+
+    // Pictures a scene's build shows that follow state kept outside it (the bride's look,
+    // chosen in other scenes): no earlier visit can have asked for those. The game names them
+    // by scene class, and they are prefetched with the recorded build of a likely next scene.
+    using Planner = std::function<void(std::string_view sceneClass, std::vector<std::string>& into)>;
+    void setPlanner(Planner planner) { planner_ = std::move(planner); }
+    // The state a planner reads has changed (a tool use): prefetch the likely next scene again.
+    void replan() {
+        if (!current_.empty()) prefetchNext();
+    }
 
     // The pictures the class's build asked for, in order, once each.
     const std::vector<std::string>& buildOf(std::string_view sceneClass) const;
@@ -54,6 +68,15 @@ public:
     // load() from a file of the asset folders: none is fine (the book learns as before), a
     // damaged one says so in one log line.
     void loadFile(std::string_view name);
+
+    // At launch: the book learned in the writable folder when it grew from the shipped book
+    // found now (the same pack and version), else the shipped one. A damaged learned book says
+    // so in one log line and the shipped one is used; one that grew from another shipped book
+    // is set aside quietly.
+    void loadBooks(std::string_view shippedName = kPictureBookFile);
+    // Writes what is known to the writable folder for loadBooks() (atomically: a crash leaves
+    // the old file or the new one). False, and a log line, when it cannot be written.
+    bool saveLearned() const;
 
     // A new run of the loop (the Director was reset): no scene is running, the book stays.
     void restart();
@@ -91,8 +114,10 @@ private:
     std::string previous_;
     std::string current_;
     std::string hint_;
+    std::string base_;  // the shipped book's fingerprint, which a learned book names
     bool hintedThisFrame_ = false;
     bool prefetching_ = true;
+    Planner planner_;
 };
 
 }  // namespace vel

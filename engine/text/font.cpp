@@ -1,6 +1,8 @@
-#include "engine/text/font.h"
+#include "engine/text/internal/font.h"
 
+#ifndef VEL_TEXT_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -72,6 +74,21 @@ struct FontMatch {
     std::string family;
 };
 
+#ifdef VEL_TEXT_NO_FONTCONFIG
+constexpr int kBoldWeight = 200;
+
+// A device has no fontconfig: every family is the system's own sans-serif face, as the device's
+// text views show a name they do not know; bold where the system has a bold file.
+std::optional<FontMatch> matchFont(const std::string&, int weight) {
+    static const char* const kFaces[] = {"/system/fonts/Roboto-Bold.ttf", "/system/fonts/DroidSans-Bold.ttf",
+                                         "/system/fonts/Roboto-Regular.ttf", "/system/fonts/DroidSans.ttf"};
+    for (std::size_t i = weight == kBoldWeight ? 0 : 2; i < std::size(kFaces); ++i)
+        if (std::ifstream(kFaces[i]).good()) return FontMatch{kFaces[i], 0, "sans-serif"};
+    return std::nullopt;
+}
+#else
+constexpr int kBoldWeight = FC_WEIGHT_BOLD;
+
 // The family goes in as a plain pattern value, never parsed, so a name cannot smuggle in
 // other pattern properties.
 std::optional<FontMatch> matchFont(const std::string& family, int weight) {
@@ -99,6 +116,7 @@ std::optional<FontMatch> matchFont(const std::string& family, int weight) {
     if (out.file.empty()) return std::nullopt;
     return out;
 }
+#endif
 
 RefPtr<Font> loadFile(const FontMatch& m, std::string name, std::string* error) {
     auto bytes = readFile(m.file);
@@ -262,9 +280,13 @@ const GlyphBitmap* Font::glyph(char32_t cp, float pixelSize, float outline) {
 namespace {
 
 std::optional<FontMatch> bundledMatch() {
-    auto m = matchFont("DejaVu Sans", FC_WEIGHT_BOLD);
+#ifdef VEL_TEXT_NO_FONTCONFIG
+    return matchFont("sans-serif", kBoldWeight);  // no DejaVu on a device: its own bold sans stands in
+#else
+    auto m = matchFont("DejaVu Sans", kBoldWeight);
     if (!m || m->family != "DejaVu Sans") return std::nullopt;
     return m;
+#endif
 }
 
 }  // namespace
@@ -278,7 +300,7 @@ RefPtr<Font> bundledFont() {
     auto& cache = fontCache();
     if (auto it = cache.find("bundled"); it != cache.end()) return it->second;
     RefPtr<Font> font;
-    std::string error = "not found by fontconfig";
+    std::string error = "not installed";
     if (auto m = bundledMatch()) font = loadFile(*m, "DejaVu Sans Bold", &error);
     if (!font) logLine("text: bundled font DejaVu Sans Bold unusable (" + error + "); labels stay empty");
     cache.emplace("bundled", font);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -43,14 +42,7 @@ private:
     std::string name_;
 };
 
-// A system font by family name ("arial"), matched by fontconfig; the bundled font when the match
-// cannot be loaded. Null only if neither exists (logged once).
-RefPtr<Font> systemFont(std::string_view family);
-// A TrueType file by asset name; the bundled font, with one log line, when it is missing or damaged.
-RefPtr<Font> fontFromAsset(std::string_view assetName);
 // The free fallback face (DejaVu Sans Bold, located through fontconfig).
 RefPtr<Font> bundledFont();
-// Path of the bundled face's file, "" when it is not installed.
-std::string bundledFontFile();
 
 }  // namespace vel

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/text/text_raster.h"
-#include "engine/text/utf8.h"
+#include "engine/text/internal/font.h"
+#include "engine/text/internal/text_layout.h"
+#include "engine/text/internal/text_raster.h"
+#include "engine/text/internal/utf8.h"
 
 namespace vel {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/text/text_layout.h"
+#include "engine/text/internal/text_layout.h"
 
 #include <algorithm>
 #include <cmath>

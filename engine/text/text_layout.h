@@ -1,8 +1,7 @@
-// Line breaking, alignment and shrink-to-fit for labels. Pure geometry: a font only has to say
-// how wide each character is, so tests can lay out text with a made-up font.
+// The laid-out text a label shows, and what a font must tell the layout. The layout itself
+// is internal/text_layout.h.
 #pragma once
 
-#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -19,21 +18,6 @@ public:
     virtual float advance(char32_t cp) const = 0;
     virtual float ascender() const = 0;  // above the baseline
     virtual float lineHeight() const = 0;
-};
-
-struct LayoutRequest {
-    std::span<const char32_t> text;
-    float fontSize = 12.f;
-    // A width of 0 means no wrapping, a height of 0 no height limit.
-    Size box;
-    TextHAlignment hAlign = TextHAlignment::LEFT;
-    TextVAlignment vAlign = TextVAlignment::TOP;
-    // Scales the font down until the text fits the box without breaking a word.
-    bool shrinkToFit = false;
-    // A size the shrunk text is known not to exceed (the text only grew since it was laid out
-    // at that size); the search starts there, so typing keeps one size while the text fits.
-    // 0: no such size.
-    float shrinkAtMost = 0.f;
 };
 
 struct PlacedGlyph {
@@ -53,9 +37,5 @@ struct TextLayout {
     // Natural size of the text block (may exceed the frame when it does not fit).
     Size textSize;
 };
-
-inline constexpr float kMinShrinkFontSize = 1.f;
-
-TextLayout layoutText(const FontMetrics& font, const LayoutRequest& request);
 
 }  // namespace vel

@@ -1,4 +1,4 @@
-#include "engine/text/text_raster.h"
+#include "engine/text/internal/text_raster.h"
 
 #include <algorithm>
 #include <climits>

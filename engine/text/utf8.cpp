@@ -1,4 +1,4 @@
-#include "engine/text/utf8.h"
+#include "engine/text/internal/utf8.h"
 
 #include <cstdint>
 

@@ -1,6 +1,5 @@
 #include "game/app/game_app.h"
 
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -14,6 +13,7 @@
 #include "game/app/story.h"
 #include "game/app/volume.h"
 #include "game/globals/globals.h"
+#include "game/kit/scene_helpers.h"
 
 namespace game {
 namespace {
@@ -45,9 +45,7 @@ void resetRunSettings() {
 void relockVideoItems() {
     vel::Settings* settings = vel::Settings::getInstance();
     for (const LockedKey& item : kRelockedItems) {
-        char key[64];
-        std::snprintf(key, sizeof key, item.format, item.number);
-        settings->setInt(key, 0);
+        settings->setInt(formatted(item.format, item.number), 0);
         settings->flush();
     }
 }
@@ -94,7 +92,7 @@ bool GameApp::launch() {
     installStoryRoutes();
     // Once a process: a relaunch keeps what the book learned since.
     static bool bookLoaded = false;
-    if (!std::exchange(bookLoaded, true)) vel::ScenePictures::getInstance()->loadFile(vel::kPictureBookFile);
+    if (!std::exchange(bookLoaded, true)) vel::ScenePictures::getInstance()->loadBooks();
     director->runWithScene(LoadingScreen::createScene(0, false));
     return true;
 }
@@ -105,6 +103,8 @@ void GameApp::enterBackground() {
     audio->pauseMusic();
     audio->pauseAllEffects();
     setAllVolumes(kSilentVolume);
+    // A phone may end a game in the background without a word: what was learned is kept now.
+    vel::ScenePictures::getInstance()->saveLearned();
 }
 
 void GameApp::enterForeground() {

@@ -1,5 +1,6 @@
 #include "game/app/story.h"
 
+#include "engine/runtime/scene_pictures.h"
 #include "game/activities/bouquet/bukey_play.h"
 #include "game/activities/bouquet/bukey_view.h"
 #include "game/activities/car/car_decoration.h"
@@ -44,12 +45,18 @@ const StoryRow kStory[] = {
     {"MainScreen", &MainScreen::createScene},
     {"LevelScreen", &LevelScreen::createScene},
     {"hairSalon", &hairSalon::createScene, 1, "LS_level_1.png", "SpaView", hairSalonPlay()},
-    {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView", spaPlay()},
-    {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay()},
-    {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay()},
-    {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView", weddingPlay()},
-    {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot", bukeyPlay()},
-    {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration", photoshootPlay()},
+    {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView", spaPlay(),
+     &SpaView::choicePictures},
+    {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay(),
+     &MakeupView::choicePictures},
+    {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay(),
+     &DressupView::choicePictures},
+    {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView", weddingPlay(),
+     &WeddingView::choicePictures},
+    {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot", bukeyPlay(),
+     &BukeyView::choicePictures},
+    {"Photoshoot", &Photoshoot::createScene, 7, "LS_level_7.png", "CarDecoration", photoshootPlay(),
+     &Photoshoot::choicePictures},
     {"CarDecoration", &CarDecoration::createScene, 8, "LS_level_8.png", "CarView", carDecorationPlay()},
     // The story ends with the show: its next button never comes up.
     {"CarView", &CarView::createScene},
@@ -120,6 +127,9 @@ bool pickLevelSlot(PlayDriver& d, int slot, std::string& why) {
 void installStoryRoutes() {
     setSceneRoutes(
         {.toLevelScreen = &loadingToLevelScreen, .nextAfter = &nextAfter, .videoScreen = &rewardedVideo});
+    vel::ScenePictures::getInstance()->setPlanner([](std::string_view scene, std::vector<std::string>& into) {
+        if (const StoryRow* row = storyRow(scene); row && row->choicePictures) row->choicePictures(into);
+    });
 }
 
 }  // namespace game

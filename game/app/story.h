@@ -13,7 +13,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/kit/play_path.h"
 #include "game/kit/scene_routes.h"
@@ -31,6 +33,9 @@ struct StoryRow {
     std::string_view next;
     // How the tour plays it once it takes input; empty: it is only visited.
     PlayPath play;
+    // Appends what its build shows of choices made in other scenes (the bride's look), so that
+    // those pictures decode ahead too; null: it shows nothing of them.
+    void (*choicePictures)(std::vector<std::string>& into) = nullptr;
 };
 
 std::span<const StoryRow> story();

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "game/bride/bride.h"
+#include "game/kit/scene_helpers.h"
 
 namespace game {
 
@@ -47,9 +47,7 @@ int* maintainEntry(Look look, int k) {
 std::string categoryPicture(const Category& c, int v, bool second) {
     const char* format = second ? c.secondFormat : c.format;
     if (!format) return second ? c.secondBuildPicture : c.buildPicture;
-    char name[64];
-    std::snprintf(name, sizeof name, format, v + c.pictureOffset);
-    return name;
+    return formatted(format, v + c.pictureOffset);
 }
 
 vel::Color3B makeupColour(int index) {

@@ -210,6 +210,9 @@ private:
 // Builds the variant's rows on parent, sets the build state (tags, hidden layers) and
 // applies the stored values. The nodes belong to the scene graph.
 Figure buildFigure(vel::Node* parent, const FigureVariant& variant, BuildOptions options = {});
+// The pictures buildFigure() would show now (the stored look), appended to into: what a scene
+// that builds the figure names ahead, since its choices are made in other scenes.
+void figurePictures(const FigureVariant& variant, std::vector<std::string>& into, BuildOptions options = {});
 
 // ---- Blink ------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cstdio>
 
+#include "engine/runtime/scene_pictures.h"
 #include "engine/scene/layer.h"
 #include "game/bride/bride.h"
 #include "game/kit/scene_helpers.h"
@@ -8,12 +8,6 @@
 
 namespace game {
 namespace {
-
-std::string formatted(const char* format, int value) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, value);
-    return name;
-}
 
 // A step that shows what is already there must not touch the node.
 void setPicture(vel::Sprite* s, const std::string& picture) {
@@ -54,7 +48,41 @@ struct Builder {
     }
 };
 
+// What a row is built with; empty for a container or a head set.
+std::string rowPicture(const FigureRow& r, const Category* c, BuildOptions options) {
+    bool second = r.kind == RowKind::SecondLayer;
+    if (r.kind == RowKind::Bouquet) return formatted(r.format, options.bouquet);
+    if (r.picture) return r.picture;
+    if (c && (r.kind == RowKind::Layer || second)) return second ? c->secondBuildPicture : c->buildPicture;
+    return {};
+}
+
+// The value format of a layer row; null for other rows.
+const char* rowFormat(const FigureRow& r, const Category* c) {
+    bool second = r.kind == RowKind::SecondLayer;
+    if (!c || !(r.kind == RowKind::Layer || second)) return nullptr;
+    return r.format ? r.format : (second ? c->secondFormat : c->format);
+}
+
 }  // namespace
+
+void figurePictures(const FigureVariant& variant, std::vector<std::string>& into, BuildOptions options) {
+    auto add = [&](const FigureRow& r) {
+        const Category* c = findCategory(r.look, r.k);
+        if (std::string p = rowPicture(r, c, options); !p.empty()) into.push_back(std::move(p));
+        const char* format = rowFormat(r, c);
+        int v = c ? *maintainEntry(r.look, r.k) : 0;
+        // What applyStored() shows: nothing more for value 0, a colour for a tinted category.
+        if (format && v != 0 && !c->tinted) into.push_back(formatted(format, v + c->pictureOffset));
+    };
+    for (const FigureRow& r : variant.rows) {
+        if (r.kind != RowKind::HeadSet) {
+            add(r);
+            continue;
+        }
+        for (const FigureRow& h : headSetRows()) add(h);
+    }
+}
 
 Figure::Layers& Figure::slot(Look look, int k) { return layers_[slotIndex(look, k)]; }
 
@@ -115,6 +143,8 @@ void Figure::advance(Look look, int k) {
     l->first->setTag(v);
     *maintainEntry(look, k) = v;
     show(*c, *l, v);
+    // Scenes ahead show the new look: their prefetch follows it.
+    vel::ScenePictures::getInstance()->replan();
 }
 
 void Figure::applyStored() {
@@ -177,24 +207,16 @@ Figure buildFigure(vel::Node* figureParent, const FigureVariant& variant, BuildO
             fig.head_ = container.get();
             node = container.get();
         } else {
-            std::string picture;
             const Category* c = findCategory(r.look, r.k);
             bool second = r.kind == RowKind::SecondLayer;
-            if (r.kind == RowKind::Bouquet) {
-                picture = formatted(r.format, options.bouquet);
-            } else if (r.picture) {
-                picture = r.picture;
-            } else if (c && (r.kind == RowKind::Layer || second)) {
-                picture = second ? c->secondBuildPicture : c->buildPicture;
-            }
-            vel::Sprite* s = createSprite(parent, picture, at, unsigned(r.z), r.scale, r.scale);
+            vel::Sprite* s =
+                createSprite(parent, rowPicture(r, c, options), at, unsigned(r.z), r.scale, r.scale);
             s->setAnchorPoint(r.anchor);
             s->setFlippedX(r.flippedX);
             if (c && (r.kind == RowKind::Layer || second)) {
                 Figure::Layers& l = fig.slot(r.look, r.k);
-                const char* format = r.format ? r.format : (second ? c->secondFormat : c->format);
                 (second ? l.second : l.first) = s;
-                (second ? l.secondFormat : l.format) = format;
+                (second ? l.secondFormat : l.format) = rowFormat(r, c);
             }
             if (r.kind == RowKind::Bouquet) fig.bouquet_ = s;
             node = s;

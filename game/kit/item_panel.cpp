@@ -1,7 +1,6 @@
 #include "game/kit/item_panel.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "engine/actions/actions.h"
@@ -23,16 +22,6 @@ const OrientedPoint kPreviousAt{{50, 140}, {50, 140}};
 const OrientedPoint kNextAt{{974, 140}, {718, 140}};
 constexpr int kItemZ = 1;
 constexpr float kElasticPeriod = 0.3f;
-
-std::string formatted(const char* format, int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-vel::RefPtr<vel::Action> growIn() {
-    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f), kElasticPeriod);
-}
 
 }  // namespace
 
@@ -104,7 +93,7 @@ void ItemPanel::setPanel() {
     }
     int first = (page_ - 1) * std::max(1, layout_.perPage);
     for (int i = first; i < first + layout_.perPage && i < int(items_.size()); ++i) {
-        items_[std::size_t(i)]->runAction(growIn());
+        items_[std::size_t(i)]->runAction(panelItemGrowIn());
     }
 }
 
@@ -143,7 +132,7 @@ ItemPanel::Tap ItemPanel::tap(vel::Vec2 p) {
 void ItemPanel::turnPage(int step) {
     vel::Sprite* arrow = step < 0 ? previous_ : next_;
     TapButton();
-    pressArrow(arrow);
+    arrow->runAction(panelArrowPress());
     int count = pageCount();
     if (layout_.paging == Paging::WrapAround) {
         page_ = (page_ - 1 + step + count) % count + 1;
@@ -156,12 +145,16 @@ void ItemPanel::turnPage(int step) {
     setPanel();
 }
 
-void ItemPanel::pressArrow(vel::Sprite* arrow) {
-    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
-                                                       vel::ScaleTo::create(0.25f, 0.9f),
-                                                       vel::ScaleTo::create(0.25f, 1.0f),
-                                                   }),
-                                                   kElasticPeriod));
+vel::RefPtr<vel::Action> panelItemGrowIn() {
+    return vel::EaseElasticInOut::create(vel::ScaleTo::create(0.5f, 1.0f), kElasticPeriod);
+}
+
+vel::RefPtr<vel::Action> panelArrowPress() {
+    return vel::EaseElasticInOut::create(vel::Sequence::create({
+                                             vel::ScaleTo::create(0.25f, 0.9f),
+                                             vel::ScaleTo::create(0.25f, 1.0f),
+                                         }),
+                                         kElasticPeriod);
 }
 
 void ItemPanel::unlockCheck(int item) {

@@ -21,8 +21,8 @@ struct LockTable {
     // Unlock keys, formed with the item index (from 0); value 1 means unlocked.
     const char* keyFormat;
     int firstLocked;
-    vel::Color3B lockedLook;
-    float badgeScale;
+    vel::Color3B lockedLook{150, 150, 150};
+    float badgeScale = 1.0f;
 };
 
 inline constexpr vel::Color3B kUnlockedLook{255, 255, 255};
@@ -90,7 +90,6 @@ public:
 private:
     bool arrowTakes(vel::Sprite* arrow, vel::Vec2 p) const;
     void turnPage(int step);
-    void pressArrow(vel::Sprite* arrow);
     std::string unlockKey(int item) const;
 
     PanelLayout layout_;
@@ -103,5 +102,10 @@ private:
     NodeList badges_;
     int page_ = 1;
 };
+
+// A panel item growing in from nothing, and a panel arrow giving under a tap; scenes that lay
+// out a panel of their own move theirs the same way.
+vel::RefPtr<vel::Action> panelItemGrowIn();
+vel::RefPtr<vel::Action> panelArrowPress();
 
 }  // namespace game

@@ -21,6 +21,8 @@ inline constexpr uint8_t kDimmed = 150;
 inline bool hits(const vel::Node* node, vel::Vec2 p) { return node->getBoundingBox().containsPoint(p); }
 inline bool isIdle(const vel::Node* node) { return node->getNumberOfRunningActions() == 0; }
 inline bool isUsable(const vel::Node* node) { return node->getOpacity() == kUsable; }
+// A tap at p that the node takes: usable and within its box.
+inline bool takesTap(const vel::Node* node, vel::Vec2 p) { return isUsable(node) && hits(node, p); }
 
 // The endless pulse between 0.9 and 1 (0.3 s each way) of a button that invites a tap; from
 // scale 0 it first grows.

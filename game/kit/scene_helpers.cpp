@@ -1,5 +1,6 @@
 #include "game/kit/scene_helpers.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/actions/actions.h"
@@ -30,6 +31,12 @@ unsigned playOnce(const std::string& file) {
 }
 
 }  // namespace
+
+std::string formatted(const char* format, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
 
 vel::Sprite* createSprite(vel::Node* parent, std::string file, vel::Vec2 position, unsigned localZ,
                           float scaleX, float scaleY) {

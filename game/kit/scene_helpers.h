@@ -22,6 +22,9 @@ vel::Sprite* createSprite(vel::Node* parent, std::string file, vel::Vec2 positio
 // from its top edge, so taller screens see more of the picture instead of a band.
 vel::Sprite* createMirroredBackdrop(vel::Node* layer, const std::string& file);
 
+// A picture or key name from a printf format with one number in it.
+std::string formatted(const char* format, int n);
+
 // Panel item chosen.
 void TapItem();
 // Button pressed.

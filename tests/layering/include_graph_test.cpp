@@ -1,7 +1,9 @@
 // Reads every #include of engine/, game/ and platform/ and holds it against the layering: the
 // engine knows nothing of the game or the programs, engine modules build on the ones below
-// them, the game stays clear of the programs and of the libraries behind the engine, and a
-// module's internal/ headers are its own.
+// them, and the game stays clear of the programs and of the libraries behind the engine.
+// Everywhere, benchmarks, fuzzers and tests included, a module's internal/ headers are its
+// own: only the module, and its tests under tests/<module>/, include them, and its public
+// headers do not pass them on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,9 +109,21 @@ std::vector<Include> includesOf(const fs::path& root, const std::string& file) {
     return out;
 }
 
+// The trees held to the layering table; the others are only held to the internal/ rule.
+bool layered(const std::string& file) {
+    return file.starts_with("engine/") || file.starts_with("game/") || file.starts_with("platform/");
+}
+
+// Whose internal/ headers a file may include: its own module's; a test's, the module it tests.
+std::string ownerOf(const std::string& file) {
+    return file.starts_with("tests/") ? moduleOf(file.substr(6)) : moduleOf(file);
+}
+
+bool isInternal(const std::string& path) { return path.find("/internal/") != std::string::npos; }
+
 std::vector<std::string> sourceFiles(const fs::path& root) {
     std::vector<std::string> files;
-    for (const char* top : {"engine", "game", "platform"}) {
+    for (const char* top : {"engine", "game", "platform", "bench", "fuzz", "tests"}) {
         for (const auto& e : fs::recursive_directory_iterator(root / top)) {
             std::string ext = e.path().extension().string();
             if (e.is_regular_file() && (ext == ".h" || ext == ".cpp"))
@@ -128,9 +142,15 @@ std::string problemWith(const Include& inc) {
         return where + "game code includes the backend header <" + inc.target + ">";
     if (!inc.quoted) return "";
     std::string to = moduleOf(inc.target);
-    if (to.empty() || to == from) return "";
-    if (inc.target.find("/internal/") != std::string::npos)
-        return where + from + " includes " + inc.target + ", internal to " + to;
+    if (to.empty()) return "";
+    if (isInternal(inc.target)) {
+        if (ownerOf(inc.file) != to) return where + "includes " + inc.target + ", internal to " + to;
+        // A public header that includes an internal one hands it to every module including it.
+        if (inc.file.ends_with(".h") && !isInternal(inc.file) && layered(inc.file))
+            return where + "public header includes " + inc.target;
+        return "";
+    }
+    if (!layered(inc.file) || to == from) return "";
     const std::set<std::string>* allowed = allowedFor(from);
     if (!allowed) return where + "module " + from + " has no row in the layering table";
     if (!permits(*allowed, to)) return where + from + " may not include " + to + " (" + inc.target + ")";
@@ -179,10 +199,28 @@ TEST(Layering, TheTableRefusesTheEdgesThatBreakTheLayering) {
         {"game/kit/screen.cpp", "GLES2/gl2.h", false, true},
         {"game/app/main_screen.cpp", "android/asset_manager.h", false, true},
         {"engine/scene/sprite.cpp", "engine/render/internal/span.h", true, true},
+        {"game/kit/screen.cpp", "engine/text/internal/text_layout.h", true, true},
+        {"engine/runtime/director.cpp", "engine/particles/internal/presets.h", true, true},
+        {"platform/desktop/text_blit.cpp", "engine/text/internal/font.h", true, true},
+        {"bench/bench_text.cpp", "engine/text/internal/text_raster.h", true, true},
+        {"fuzz/plist/fuzz_plist.cpp", "engine/particles/internal/particle_library.h", true, true},
+        {"tests/game/app/main_screen_test.cpp", "engine/particles/internal/presets.h", true, true},
+        {"tests/engine/scene/draw_test.cpp", "engine/render/internal/span.h", true, true},
+        {"tests/engine/text/label_test.cpp", "engine/particles/internal/presets.h", true, true},
+        {"engine/text/label.h", "engine/text/internal/utf8.h", true, true},
         {"game/nowhere/x.cpp", "engine/core/math.h", true, true},
         // What the layering allows.
         {"engine/runtime/director.cpp", "engine/scene/node.h", true, false},
         {"engine/render/compositor.cpp", "engine/render/internal/span.h", true, false},
+        {"engine/render/internal/raster.h", "engine/render/internal/span.h", true, false},
+        {"engine/text/label.cpp", "engine/text/internal/utf8.h", true, false},
+        {"engine/particles/particle_system.cpp", "engine/particles/internal/presets.h", true, false},
+        {"tests/engine/render/span_kernels_cross_check.cpp", "engine/render/internal/span.h", true, false},
+        {"tests/engine/text/layout_test.cpp", "engine/text/internal/text_layout.h", true, false},
+        {"tests/engine/particles/plist_test.cpp", "engine/particles/internal/particle_library.h", true,
+         false},
+        {"bench/bench_text.cpp", "engine/text/label.h", true, false},
+        {"tests/game/app/main_screen_test.cpp", "game/app/main_screen.h", true, false},
         {"game/activities/car/car_view.cpp", "game/kit/activity_frame.h", true, false},
         {"game/app/story.cpp", "game/activities/car/car_view.h", true, false},
         {"platform/desktop/tour.cpp", "engine/testing/finders.h", true, false},

@@ -25,6 +25,7 @@ struct PathCase {
 std::string caseName(const PathCase& c) {
     return std::string(c.scene) + "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
 }
+void PrintTo(const PathCase& c, std::ostream* os) { *os << caseName(c); }
 
 class ActivityPath : public ::testing::TestWithParam<PathCase> {};
 

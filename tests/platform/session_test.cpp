@@ -9,6 +9,7 @@
 #include "engine/runtime/director.h"
 #include "platform/desktop/tour.h"
 #include "platform/desktop/trace.h"
+#include "script_play.h"
 
 namespace desktop {
 namespace {
@@ -62,16 +63,15 @@ TEST(Session, TheMonkeysSafetyNetLaunchesTheGameAgain) {
     EXPECT_EQ(s->scenesVisited().count("LevelScreen"), 1u);
 }
 
-// Every scene reached through a loading screen has all its pictures asked for before the frame
-// that builds it, on the first pass too: the pack's picture book (written by a tour at build
-// time) says what each scene's build and its successors ask for; the second pass runs on what
-// the book learned since. On the virtual clock the workers may not have finished yet (seconds of
-// game pass in milliseconds), so taking over a queued decode or waiting for one is reported, not
-// failed; the entry benchmark times the real thing. On the first pass that holds for every
-// scene the tour enters; on the second only the loading screen's destinations are asserted, the
-// rest reported: a chain of video screens keys its guess on the two scenes before, which a
-// second pass can rank differently.
-TEST(Session, ScenesReachedThroughALoadingScreenHaveTheirPicturesAskedForAhead) {
+// Every scene the tour enters has all its pictures asked for before the frame that builds it,
+// on both passes through the game in one process: the pack's picture book (written by a tour
+// at build time) says what each scene's build and its successors ask for, the second pass runs
+// on what the book learned since, and a scene that shows the bride's look names the pictures of
+// the look she has now (the second pass starts from the look the first one left, which no
+// build has shown before). On the virtual clock the workers may not have finished yet (seconds
+// of game pass in milliseconds), so taking over a queued decode or waiting for one is reported,
+// not failed; the entry benchmark times the real thing.
+TEST(Session, EveryEntryHasItsPicturesAskedForAheadOnBothPasses) {
     ASSERT_TRUE(fs::exists(fs::path(VEL_TEST_ASSETS) / "picture_book.txt")) << "the build writes the book";
     for (int pass = 0; pass < 2; ++pass) {
         auto s = headlessSession("session-entries");
@@ -80,23 +80,23 @@ TEST(Session, ScenesReachedThroughALoadingScreenHaveTheirPicturesAskedForAhead) 
         fs::create_directories(shots);
         ASSERT_EQ(runTour(*s, shots), 0);
         const auto& entries = s->sceneEntries();
-        ASSERT_GT(entries.size(), 10u);
-        int checked = 0;
+        ASSERT_GT(entries.size(), 40u);
         for (std::size_t i = 1; i < entries.size(); ++i) {
             const Session::SceneEntry& e = entries[i];
-            if (pass == 0 || entries[i - 1].scene == "LoadingScreen") {
-                EXPECT_EQ(e.decoded, 0u)
-                    << e.scene << " decoded pictures in the frame that built it, pass " << pass;
-                ++checked;
-            }
+            EXPECT_EQ(e.decoded, 0u) << e.scene << " (entered after " << entries[i - 1].scene
+                                     << ") decoded pictures in the frame that built it, pass " << pass;
             std::printf(
                 "pass %d entry %-16s after %-16s decoded %llu, took over %llu, waited for %llu\n", pass,
                 e.scene.c_str(), entries[i - 1].scene.c_str(), static_cast<unsigned long long>(e.decoded),
                 static_cast<unsigned long long>(e.tookOver), static_cast<unsigned long long>(e.waited));
         }
-        EXPECT_GE(checked, pass == 0 ? 40 : 5) << "every entry, then the main screen and the level screen";
     }
 }
 
 }  // namespace
+
+// The script commands end to end (script_play_test.cpp), headless.
+using testing::ScriptPlay;
+INSTANTIATE_TEST_SUITE_P(Headless, ScriptPlay, ::testing::Values(testing::ScriptMode::Headless));
+
 }  // namespace desktop

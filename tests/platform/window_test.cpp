@@ -1,10 +1,7 @@
 // The real window: the program under Xvfb for a few seconds, a scripted tap through the window's
 // mouse path, a screenshot, and the pixels the X server actually shows.
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +17,8 @@
 #include "engine/render/image.h"
 #include "platform/desktop/sdl_window.h"
 #include "run_program.h"
-
-extern char** environ;
+#include "script_play.h"
+#include "xvfb.h"
 
 // SDL's own libraries (D-Bus, the X drivers) keep a few allocations to the end, which the leak
 // checker would report as ours; the headless tests check our leaks.
@@ -32,48 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kScreen = 800;
 constexpr int kWinW = 384, kWinH = 512;
-
-// An X server of its own on a free display, its screen mirrored into a file.
-class Xvfb {
-public:
-    explicit Xvfb(const fs::path& fbdir) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string screen = std::to_string(kScreen) + "x" + std::to_string(kScreen) + "x24";
-        std::string dir = fbdir.string();
-        const char* argv[] = {"Xvfb",   "-displayfd", "3",         "-screen", "0",    screen.c_str(),
-                              "-fbdir", dir.c_str(),  "-nolisten", "tcp",     nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        // Xvfb writes its display number and a newline once it accepts clients. The pipe stays
-        // open while it runs: a write into a closed pipe would stop the server.
-        pipe_ = fds[0];
-        std::string number;
-        char c = 0;
-        while (read(pipe_, &c, 1) == 1 && c != '\n') number += c;
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (pipe_ >= 0) close(pipe_);
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    int pipe_ = -1;
-    std::string display_;
-};
 
 struct Rgb {
     double r = 0, g = 0, b = 0;
@@ -102,6 +58,31 @@ std::optional<Rgb> xwdMean(const std::string& data, int x0, int y0, int w, int h
     return Rgb{m.r / n, m.g / n, m.b / n};
 }
 
+// A fresh folder for one test under the build tree, with a folder for its X server's screen.
+fs::path freshRoot(const char* name) {
+    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / name;
+    fs::remove_all(root);
+    fs::create_directories(root / "fb");
+    return root;
+}
+
+// The program in a window of that size on the display, from the level screen, playing the
+// script root/s.txt with its settings in root/w and its output in root/out.txt and
+// root/err.txt. No sound card here; SDL's own libraries keep a few allocations to the end,
+// which the leak checker would report as ours (the headless tests check our leaks).
+int startScript(const fs::path& root, const std::string& display, const std::string& window,
+                const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--window",   window,
+                                     "--start",    "LevelScreen",
+                                     "--assets",   VEL_TEST_ASSETS,
+                                     "--writable", (root / "w").string(),
+                                     "--script",   (root / "s.txt").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    return startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+}
+
 Rgb textureMean(const vel::Texture2D& t) {
     Rgb m;
     for (int i = 0; i < t.width() * t.height(); ++i) {
@@ -115,9 +96,7 @@ Rgb textureMean(const vel::Texture2D& t) {
 }
 
 TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
-    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window";
-    fs::remove_all(root);
-    fs::create_directories(root / "fb");
+    fs::path root = freshRoot("window");
     Xvfb x(root / "fb");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
 
@@ -125,17 +104,7 @@ TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
     std::string shot = (root / "shot.png").string(), dump = (root / "dump.txt").string();
     std::ofstream(root / "s.txt") << "wait 0.5\ntap 706 250\nwait 1\nshot " << shot << "\ndump " << dump
                                   << "\nwait 2\n";
-    std::vector<std::string> args = {"--window",   std::to_string(kWinW) + "x" + std::to_string(kWinH),
-                                     "--start",    "LevelScreen",
-                                     "--assets",   VEL_TEST_ASSETS,
-                                     "--writable", (root / "w").string(),
-                                     "--script",   (root / "s.txt").string()};
-    // No sound card here; SDL's own libraries keep a few allocations to the end, which the leak
-    // checker would report as ours (the headless tests check our leaks).
-    std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
-                                    "ASAN_OPTIONS=detect_leaks=0"};
-    int pid =
-        startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+    int pid = startScript(root, x.display(), std::to_string(kWinW) + "x" + std::to_string(kWinH));
     ASSERT_GT(pid, 0);
 
     // While the window is still up after the dump, read what the X server shows.
@@ -209,9 +178,7 @@ SDL_Event mouseButton(bool down, int x, int y) {
 }
 
 TEST(Window, TurnsFingersKeysAndWindowChangesIntoGameEvents) {
-    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_input";
-    fs::remove_all(root);
-    fs::create_directories(root / "fb");
+    fs::path root = freshRoot("window_input");
     Xvfb x(root / "fb");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", x.display().c_str(), 1);
@@ -283,9 +250,7 @@ double cpuSeconds(int pid) {
 // nothing is uploaded or presented) and in the background (the loop sleeps until an event).
 // CPU time, not wall time, so a busy machine does not make it fail.
 TEST(Window, AStillSceneCostsNextToNothingInFrontAndInTheBackground) {
-    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_idle";
-    fs::remove_all(root);
-    fs::create_directories(root / "fb");
+    fs::path root = freshRoot("window_idle");
     Xvfb x(root / "fb");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
 
@@ -298,15 +263,7 @@ TEST(Window, AStillSceneCostsNextToNothingInFrontAndInTheBackground) {
                                   << "\nsettings " << marks[1].string() << "\nbackground\nwait 1\nsettings "
                                   << marks[2].string() << "\nwait " << kMeasured << "\nsettings "
                                   << marks[3].string() << "\nforeground\nwait 0.5\n";
-    std::vector<std::string> args = {"--window",   "768x1024",
-                                     "--start",    "LevelScreen",
-                                     "--assets",   VEL_TEST_ASSETS,
-                                     "--writable", (root / "w").string(),
-                                     "--script",   (root / "s.txt").string()};
-    std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
-                                    "ASAN_OPTIONS=detect_leaks=0"};
-    int pid =
-        startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+    int pid = startScript(root, x.display(), "768x1024");
     ASSERT_GT(pid, 0);
 
     using Clock = std::chrono::steady_clock;
@@ -334,9 +291,7 @@ TEST(Window, AStillSceneCostsNextToNothingInFrontAndInTheBackground) {
 // A script counted in frames plays the same in the window as headless: twice in the window, the
 // same trace, dump and picture byte for byte; and the picture and dump as headless.
 TEST(Window, TheSameScriptGivesTheSameTraceDumpAndPictureAsHeadless) {
-    fs::path root = fs::path(VEL_BINARY_DIR) / "test_tmp" / "window_same";
-    fs::remove_all(root);
-    fs::create_directories(root / "fb");
+    fs::path root = freshRoot("window_same");
     Xvfb x(root / "fb");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     std::string shot = (root / "shot.png").string(), dump = (root / "dump.txt").string();
@@ -345,18 +300,9 @@ TEST(Window, TheSameScriptGivesTheSameTraceDumpAndPictureAsHeadless) {
         << "\ndump " << dump << "\nframes 5\n";
     auto play = [&](bool headless) {
         fs::remove_all(root / "w");
-        std::vector<std::string> args = {"--window",   "384x512",
-                                         "--start",    "LevelScreen",
-                                         "--assets",   VEL_TEST_ASSETS,
-                                         "--seed",     "3",
-                                         "--writable", (root / "w").string(),
-                                         "--script",   (root / "s.txt").string(),
-                                         "--trace",    (root / "trace.txt").string()};
-        if (headless) args.push_back("--headless");
-        std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
-        int pid =
-            startProgram(programPath(), args, env, (root / "out.txt").string(), (root / "err.txt").string());
+        std::vector<std::string> more = {"--seed", "3", "--trace", (root / "trace.txt").string()};
+        if (headless) more.push_back("--headless");
+        int pid = startScript(root, x.display(), "384x512", more);
         EXPECT_EQ(waitProgram(pid, 60), 0) << readFile((root / "err.txt").string());
         return std::vector<std::string>{readFile((root / "trace.txt").string()), readFile(dump),
                                         readFile(shot)};
@@ -373,4 +319,8 @@ TEST(Window, TheSameScriptGivesTheSameTraceDumpAndPictureAsHeadless) {
 }
 
 }  // namespace
+
+// The script commands end to end (script_play_test.cpp), through the window's event queue.
+INSTANTIATE_TEST_SUITE_P(InAWindow, ScriptPlay, ::testing::Values(ScriptMode::Window));
+
 }  // namespace desktop::testing

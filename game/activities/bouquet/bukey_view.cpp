@@ -1,7 +1,6 @@
 #include "game/activities/bouquet/bukey_view.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 #include "engine/actions/actions.h"
@@ -9,6 +8,7 @@
 #include "engine/scene/layer.h"
 #include "game/activities/bouquet/bukey_layout.h"
 #include "game/bride/bride.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/transition_cover.h"
 
@@ -22,12 +22,6 @@ const FrameParams kFrame{
     .activity = "BukeyView",
     .backdrop = "BVB_Bg.png",
 };
-
-std::string formatted(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
 
 vel::Sprite* place(vel::Node* parent, const PicturePlace& row, const std::string& picture) {
     vel::Sprite* sprite = createSprite(parent, picture, row.at.here(), unsigned(row.z), row.scale, row.scale);
@@ -47,17 +41,26 @@ vel::Vec2 centreOfSize(const vel::Node* n) {
 }
 
 bool boxHolds(const vel::Node* n, vel::Vec2 world) {
-    return n->getBoundingBox().containsPoint(n->getParent()->convertToNodeSpace(world));
+    return hits(n, n->getParent()->convertToNodeSpace(world));
 }
 
+// The bouquet chosen in the dress-up (category 3); the first when none was.
+int chosenBouquet() { return dressupMaintain[2] == 0 ? 1 : dressupMaintain[2]; }
+
 }  // namespace
+
+void BukeyView::choicePictures(std::vector<std::string>& into) {
+    int bouquet = chosenBouquet();
+    into.push_back(formatted(kThrownFormat, bouquet));
+    figurePictures(kBouquetFrontFigure, into, {.bouquet = bouquet});
+}
 
 vel::RefPtr<vel::Scene> BukeyView::createScene() { return activityScene<BukeyView>(); }
 
 BukeyView::BukeyView() : ActivityFrame(kFrame) {}
 
 void BukeyView::buildContent() {
-    bouquet_ = dressupMaintain[2] == 0 ? 1 : dressupMaintain[2];
+    bouquet_ = chosenBouquet();
     buildBackView();
     buildNamePanel();
     createFrontView();
@@ -163,7 +166,7 @@ void BukeyView::releaseBouquet() {
 void BukeyView::setGirl() {
     if (girlCount_ >= kGirls) {
         // Nobody caught it: the next arrow offers the throw again.
-        if (nextButton()->getNumberOfRunningActions() == 0) {
+        if (isIdle(nextButton())) {
             nextButton()->setTag(kReplayTag);
             nextButton()->setTexture(kReplayPicture);
             pulseNext();
@@ -271,7 +274,7 @@ void BukeyView::catchBouquet() {
     thrown_->setVisible(false);
     caught_->setOpacity(255);
     setParticle(this, screenCentre(), true);
-    if (nextButton()->getNumberOfRunningActions() == 0) pulseNext();
+    if (isIdle(nextButton())) pulseNext();
 }
 
 void BukeyView::pulseNext() { nextButton()->runAction(pulseForever()); }

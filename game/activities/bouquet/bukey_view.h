@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/text/label.h"
 #include "game/kit/activity_frame.h"
@@ -13,6 +14,8 @@ namespace game {
 class BukeyView final : public ActivityFrame {
 public:
     static vel::RefPtr<vel::Scene> createScene();
+    // What its build shows of the player's choices (the bride's look), appended to into.
+    static void choicePictures(std::vector<std::string>& into);
     BukeyView();
 
     void createFrontView();

@@ -1,6 +1,5 @@
 #include "game/activities/car/car_figure.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "engine/actions/actions.h"
@@ -75,9 +74,7 @@ void swayForever(vel::Sprite* part, Sway sway, const SwayTimes& times) {
 
 std::string decorationPicture(int kind, int look) {
     if (kind < 1 || kind > kDecorationKinds) return {};
-    char name[64];
-    std::snprintf(name, sizeof name, kLookFormats[kind - 1], look);
-    return name;
+    return formatted(kLookFormats[kind - 1], look);
 }
 
 CarFigure buildCar(vel::Node* layer, vel::Vec2 bodyAt) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/actions/actions.h"
-#include "game/activities/dress_up/dress_up_locks.h"
 #include "game/kit/item_use.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -47,6 +47,14 @@ const Thumbnail kThumbnails[] = {
 };
 // clang-format on
 
+// The first three categories are free, the rest each behind a rewarded video.
+constexpr LockTable kThumbnailLocks{
+    .itemFormat = "DV_MainThumb_%d.png",
+    .itemCount = 6,
+    .keyFormat = "videoDressup_%d",
+    .firstLocked = 3,
+};
+
 // The side panel's centre line.
 float panelCentreY() { return designArea().height / 2 - 50; }
 
@@ -54,7 +62,7 @@ PanelLayout thumbnailPanel() {
     std::vector<vel::Vec2> at;
     for (const Thumbnail& t : kThumbnails) at.push_back({kPanelX, panelCentreY() + t.dy});
     return {
-        .locks = kDressupLocks,
+        .locks = kThumbnailLocks,
         .itemPositions = std::move(at),
         .perPage = 3,
         .paging = Paging::Bounded,
@@ -71,6 +79,8 @@ vel::RefPtr<vel::Action> wiggleForever() {
 }
 
 }  // namespace
+
+void DressupView::choicePictures(std::vector<std::string>& into) { figurePictures(kFullBodyFigure, into); }
 
 vel::RefPtr<vel::Scene> DressupView::createScene() { return activityScene<DressupView>(); }
 
@@ -112,7 +122,7 @@ void DressupView::startState() { setPanel(); }
 void DressupView::onActivityTouch() {
     vel::Vec2 p = touchLocation();
     // Only a grown, idle arrow (its wiggle is its one action) brings the panel back.
-    if (reopen_->getBoundingBox().containsPoint(p) && reopen_->getNumberOfRunningActions() == 1) {
+    if (hits(reopen_, p) && reopen_->getNumberOfRunningActions() == 1) {
         TapButton();
         reopen_->runAction(vel::Sequence::create({
             vel::ScaleTo::create(0.25f, 1.1f),
@@ -122,7 +132,7 @@ void DressupView::onActivityTouch() {
         return;
     }
     if (panelState_ != PanelState::Shown) return;
-    if (!sidePanel_->getBoundingBox().containsPoint(p)) {
+    if (!hits(sidePanel_, p)) {
         reopen_->runAction(vel::ScaleTo::create(kSlideSeconds, 1.0f));
         slidePanel(true);
         return;

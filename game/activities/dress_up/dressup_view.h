@@ -4,6 +4,9 @@
 // thumbnail has been used.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/layer.h"
 #include "game/bride/bride.h"
 #include "game/kit/activity_frame.h"
@@ -14,6 +17,8 @@ namespace game {
 class DressupView final : public ActivityFrame {
 public:
     static vel::RefPtr<vel::Scene> createScene();
+    // What its build shows of the player's choices (the bride's look), appended to into.
+    static void choicePictures(std::vector<std::string>& into);
     DressupView();
 
     void createCharacter();

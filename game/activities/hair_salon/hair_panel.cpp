@@ -3,6 +3,7 @@
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "game/activities/hair_salon/hair_salon.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -127,8 +128,8 @@ void hairSalon::setPanel() {
         tool->setScale(0);
         tool->setPositionY(panelY + kToolRise);
     }
-    previousArrow_->setOpacity(255);
-    nextArrow_->setOpacity(255);
+    previousArrow_->setOpacity(kUsable);
+    nextArrow_->setOpacity(kUsable);
 
     // Everything on the hair comes off; a wet strand that loses its drops counts as dry.
     for (AttachmentPool* pool : {&bubblesFront, &bubblesBack, &dropsFront, &dropsBack}) {

@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/sprite_batch_node.h"
 #include "game/globals/globals.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -249,7 +250,7 @@ void hairSalon::onActivityTouch() {
 }
 
 bool hairSalon::tapArrow(vel::Sprite* arrow, int step) {
-    if (arrow->getOpacity() != 255 || !arrow->getBoundingBox().containsPoint(touchPoint_)) return false;
+    if (!takesTap(arrow, touchPoint_)) return false;
     TapButton();
     arrow->runAction(vel::Sequence::create({
         vel::ScaleTo::create(kArrowBounce, 0.9f),
@@ -264,8 +265,7 @@ bool hairSalon::tapTool() {
     int hit = -1;
     for (int i = 0; i < kPanelTools && hit < 0; ++i) {
         vel::Sprite* tool = panelTools_[std::size_t(i)].get();
-        if (tool->getNumberOfRunningActions() == 0 && tool->getBoundingBox().containsPoint(touchPoint_))
-            hit = i;
+        if (isIdle(tool) && hits(tool, touchPoint_)) hit = i;
     }
     if (hit < 0) return false;
     TapItem();
@@ -297,7 +297,7 @@ void hairSalon::startTreatment() {
 }
 
 void hairSalon::activateTool() {
-    if (selectedTool_ < 0 || panel_->getBoundingBox().containsPoint(touchPoint_)) return;
+    if (selectedTool_ < 0 || hits(panel_, touchPoint_)) return;
     // The first rubbing sound comes at once.
     soundPacer_->stopAllActions();
     const PanelTool& tool = kPanelToolTable[selectedTool_];
@@ -377,7 +377,7 @@ void hairSalon::onTouchesMoved(vel::Touch* touch, vel::Event* event) {
 }
 
 void hairSalon::paceRubbing(const char* sound, float pace) {
-    if (soundPacer_->getNumberOfRunningActions() != 0) return;
+    if (!isIdle(soundPacer_)) return;
     soundPacer_->runAction(vel::DelayTime::create(pace));
     playSFX(sound);
 }

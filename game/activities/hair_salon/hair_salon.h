@@ -115,11 +115,13 @@ private:
         vel::Sprite* hood = nullptr;
         std::array<vel::ParticleSystem*, 2> steam{};
     };
-    // One side of the hair: its strands, their pools.
+    // One side of the hair: its strands, their pools, the comb's grabs and the flutters.
     struct Side {
         const NodeList& strands;
         AttachmentPool& bubbles;
         AttachmentPool& drops;
+        const std::vector<Grab>& grabs;
+        std::vector<vel::RefPtr<vel::Action>>& flutter;
     };
 
     void buildPools();
@@ -139,18 +141,17 @@ private:
     void stopLoops();
 
     // The frame update, one branch per tool kind (hair_tools.cpp).
-    Side front() { return {frontHair_, bubblesFront, dropsFront}; }
-    Side back() { return {backHair_, bubblesBack, dropsBack}; }
+    Side front() { return {frontHair_, bubblesFront, dropsFront, combGrabFront_, flutterFront_}; }
+    Side back() { return {backHair_, bubblesBack, dropsBack, combGrabBack_, flutterBack_}; }
+    void applyTo(const Side& side);
     void sweepAttachments(AttachmentPool& pool, const NodeList& strands, float radius);
-    vel::Vec2 anchorPointSearch(const vel::Sprite& strand, int index, vel::Vec2 local) const;
-    void towelUpdate();
     void shampooUpdate(Side side);
     void showerUpdate(Side side);
     void combUpdate(const std::vector<Grab>& grabs, const NodeList& strands);
     void blowerUpdate(const NodeList& strands, std::vector<vel::RefPtr<vel::Action>>& flutter);
     void growerUpdate(const NodeList& strands);
     void cutUpdate(const NodeList& strands, ToolKind kind);
-    void textureUpdate(const NodeList& strands, int tag);
+    void textureUpdate(const NodeList& strands, ToolKind kind);
     void colourUpdate(const NodeList& strands);
     void steamerUpdate(Side side);
     void dropCutPiece(const vel::Sprite& strand, float from, float to);

@@ -1,9 +1,8 @@
 #include "game/activities/hair_salon/hair_strands.h"
 
-#include <cstdio>
-
 #include "engine/actions/actions.h"
 #include "engine/core/random.h"
+#include "game/kit/scene_helpers.h"
 
 namespace game {
 namespace {
@@ -53,9 +52,7 @@ std::string getHairName(int tag) {
 std::string hairPicture(int tag, int frame) {
     std::string format = getHairName(tag);
     if (format.empty()) return format;
-    char name[64];
-    std::snprintf(name, sizeof name, format.c_str(), frame);
-    return name;
+    return formatted(format.c_str(), frame);
 }
 
 vel::Color3B hairColour(int index) {

@@ -6,6 +6,7 @@
 #include "engine/actions/actions.h"
 #include "engine/core/random.h"
 #include "game/activities/hair_salon/hair_salon.h"
+#include "game/kit/node_state.h"
 #include "game/kit/screen.h"
 
 namespace game {
@@ -95,76 +96,7 @@ const std::string& picture(int tag, int frame) {
     return kNames[tag][frame - 1];
 }
 
-}  // namespace
-
-void hairSalon::update(float) {
-    switch (applying_) {
-        case ToolKind::Towel:
-            towelUpdate();
-            break;
-        case ToolKind::Shampoo:
-            shampooUpdate(front());
-            shampooUpdate(back());
-            break;
-        case ToolKind::Shower:
-            sweepAttachments(bubblesFront, frontHair_, kRinseReach);
-            sweepAttachments(bubblesBack, backHair_, kRinseReach);
-            showerUpdate(front());
-            showerUpdate(back());
-            break;
-        case ToolKind::Comb:
-            combUpdate(combGrabFront_, frontHair_);
-            combUpdate(combGrabBack_, backHair_);
-            break;
-        case ToolKind::Blower:
-            blowerUpdate(frontHair_, flutterFront_);
-            blowerUpdate(backHair_, flutterBack_);
-            break;
-        case ToolKind::Grower:
-            growerUpdate(frontHair_);
-            growerUpdate(backHair_);
-            break;
-        case ToolKind::Scissors:
-        case ToolKind::Trimmer:
-        case ToolKind::Razor:
-            cutUpdate(frontHair_, applying_);
-            cutUpdate(backHair_, applying_);
-            break;
-        case ToolKind::Straightener:
-            textureUpdate(frontHair_, kStraightHair);
-            textureUpdate(backHair_, kStraightHair);
-            break;
-        case ToolKind::Curler:
-            textureUpdate(frontHair_, kCurlHair);
-            textureUpdate(backHair_, kCurlHair);
-            break;
-        case ToolKind::SoftCurler:
-            textureUpdate(frontHair_, kSoftCurlHair);
-            textureUpdate(backHair_, kSoftCurlHair);
-            break;
-        case ToolKind::Colour:
-            colourUpdate(frontHair_);
-            colourUpdate(backHair_);
-            break;
-        case ToolKind::Steamer:
-            steamerUpdate(front());
-            steamerUpdate(back());
-            break;
-        case ToolKind::None:
-            break;
-    }
-}
-
-void hairSalon::sweepAttachments(AttachmentPool& pool, const NodeList& strands, float radius) {
-    for (int k = pool.count() - 1; k >= 0; --k) {
-        if (!circleMeetsRect(touchPoint_, radius, pool.node(k)->getBoundingBox())) continue;
-        int strand = pool.strandOf(k);
-        if (strand >= 0 && strand < int(strands.size())) clearWetMark(strands[std::size_t(strand)].get());
-        pool.remove(k);
-    }
-}
-
-vel::Vec2 hairSalon::anchorPointSearch(const vel::Sprite& strand, int index, vel::Vec2 local) const {
+vel::Vec2 anchorPointSearch(const vel::Sprite& strand, int index, vel::Vec2 local) {
     float height = strand.getContentSize().height;
     float rotation = strand.getRotation();
     float start = index % 2 == 0 ? 10.0f : 30.0f;
@@ -185,27 +117,85 @@ vel::Vec2 hairSalon::anchorPointSearch(const vel::Sprite& strand, int index, vel
     return strand.getNodeToParentTransform().apply({strand.getContentSize().width / 2, pick});
 }
 
-void hairSalon::towelUpdate() {
-    sweepAttachments(bubblesFront, frontHair_, kTowelReach);
-    sweepAttachments(bubblesBack, backHair_, kTowelReach);
-    sweepAttachments(dropsFront, frontHair_, kTowelReach);
-    sweepAttachments(dropsBack, backHair_, kTowelReach);
+// Each strand that the reach takes, dried, with its anchor point nearest the finger.
+template <class Visit>
+void forReachedAnchors(const NodeList& strands, vel::Vec2 t, const Reach& reach, Visit visit) {
+    for (int i = 0; i < int(strands.size()); ++i) {
+        vel::Sprite& strand = *strands[std::size_t(i)];
+        vel::Vec2 local = localTouch(strand, t);
+        if (!reached(strand, t, local, reach)) continue;
+        clearWetMark(&strand);
+        visit(i, anchorPointSearch(strand, i, local));
+    }
+}
+
+}  // namespace
+
+void hairSalon::update(float) {
+    for (const Side& side : {front(), back()}) applyTo(side);
+}
+
+void hairSalon::applyTo(const Side& side) {
+    switch (applying_) {
+        case ToolKind::Towel:
+            sweepAttachments(side.bubbles, side.strands, kTowelReach);
+            sweepAttachments(side.drops, side.strands, kTowelReach);
+            break;
+        case ToolKind::Shampoo:
+            shampooUpdate(side);
+            break;
+        case ToolKind::Shower:
+            sweepAttachments(side.bubbles, side.strands, kRinseReach);
+            showerUpdate(side);
+            break;
+        case ToolKind::Comb:
+            combUpdate(side.grabs, side.strands);
+            break;
+        case ToolKind::Blower:
+            blowerUpdate(side.strands, side.flutter);
+            break;
+        case ToolKind::Grower:
+            growerUpdate(side.strands);
+            break;
+        case ToolKind::Scissors:
+        case ToolKind::Trimmer:
+        case ToolKind::Razor:
+            cutUpdate(side.strands, applying_);
+            break;
+        case ToolKind::Straightener:
+        case ToolKind::Curler:
+        case ToolKind::SoftCurler:
+            textureUpdate(side.strands, applying_);
+            break;
+        case ToolKind::Colour:
+            colourUpdate(side.strands);
+            break;
+        case ToolKind::Steamer:
+            steamerUpdate(side);
+            break;
+        case ToolKind::None:
+            break;
+    }
+}
+
+void hairSalon::sweepAttachments(AttachmentPool& pool, const NodeList& strands, float radius) {
+    for (int k = pool.count() - 1; k >= 0; --k) {
+        if (!circleMeetsRect(touchPoint_, radius, pool.node(k)->getBoundingBox())) continue;
+        int strand = pool.strandOf(k);
+        if (strand >= 0 && strand < int(strands.size())) clearWetMark(strands[std::size_t(strand)].get());
+        pool.remove(k);
+    }
 }
 
 void hairSalon::shampooUpdate(Side side) {
     const Reach reach{smallProbe(touchPoint_), 150, 20, 150};
-    for (int i = 0; i < int(side.strands.size()); ++i) {
-        vel::Sprite& strand = *side.strands[std::size_t(i)];
-        vel::Vec2 local = localTouch(strand, touchPoint_);
-        if (!reached(strand, touchPoint_, local, reach)) continue;
-        clearWetMark(&strand);
-        vel::Vec2 anchor = anchorPointSearch(strand, i, local);
-        if (anchor.distance(touchPoint_) >= kAnchorReach) continue;
+    forReachedAnchors(side.strands, touchPoint_, reach, [&](int i, vel::Vec2 anchor) {
+        if (anchor.distance(touchPoint_) >= kAnchorReach) return;
         for (int k = side.drops.count() - 1; k >= 0; --k) {
             if (side.drops.node(k)->getPosition().distance(anchor) < kShampooDropReach) side.drops.remove(k);
         }
         if (!side.bubbles.anyWithin(anchor, kSameSpot)) side.bubbles.add(anchor, i);
-    }
+    });
 }
 
 void hairSalon::showerUpdate(Side side) {
@@ -246,7 +236,7 @@ void hairSalon::blowerUpdate(const NodeList& strands, std::vector<vel::RefPtr<ve
         if (strand->getScaleY() < kShort) continue;
         // Pointing from the root straight away from the nozzle; not wrapped (90 to 450).
         strand->setRotation(dryRotation(270 - atan2Degrees(touchPoint_ - strand->getPosition())));
-        if (strand->getNumberOfRunningActions() == 0) strand->runAction(flutterFor(strand, flutter[i]));
+        if (isIdle(strand)) strand->runAction(flutterFor(strand, flutter[i]));
     }
 }
 
@@ -324,7 +314,10 @@ void hairSalon::dropCutPiece(const vel::Sprite& strand, float from, float to) {
     }));
 }
 
-void hairSalon::textureUpdate(const NodeList& strands, int tag) {
+void hairSalon::textureUpdate(const NodeList& strands, ToolKind kind) {
+    const int tag = kind == ToolKind::Straightener ? kStraightHair
+                    : kind == ToolKind::Curler     ? kCurlHair
+                                                   : kSoftCurlHair;
     const vel::Rect square{touchPoint_.x - kTextureSquare / 2, touchPoint_.y - kTextureSquare / 2,
                            kTextureSquare, kTextureSquare};
     for (const auto& s : strands) {
@@ -349,15 +342,10 @@ void hairSalon::colourUpdate(const NodeList& strands) {
 void hairSalon::steamerUpdate(Side side) {
     // The steam rises: the probe is the area above the finger.
     const Reach reach{{touchPoint_.x - 40, touchPoint_.y, 80, 80}, 150, 50, 150};
-    for (int i = 0; i < int(side.strands.size()); ++i) {
-        vel::Sprite& strand = *side.strands[std::size_t(i)];
-        vel::Vec2 local = localTouch(strand, touchPoint_);
-        if (!reached(strand, touchPoint_, local, reach)) continue;
-        clearWetMark(&strand);
-        vel::Vec2 anchor = anchorPointSearch(strand, i, local);
+    forReachedAnchors(side.strands, touchPoint_, reach, [&](int i, vel::Vec2 anchor) {
         if (anchor.distance(touchPoint_) < kAnchorReach && !side.drops.anyWithin(anchor, kSameSpot))
             side.drops.add(anchor, i, DropPulse::Steamer);
-    }
+    });
 }
 
 }  // namespace game

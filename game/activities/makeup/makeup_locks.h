@@ -10,8 +10,6 @@ inline constexpr LockTable kMakeupLocks{
     .itemCount = 10,
     .keyFormat = "videoMakeup_%d",
     .firstLocked = 5,
-    .lockedLook = {150, 150, 150},
-    .badgeScale = 1.0f,
 };
 
 }  // namespace game

@@ -31,6 +31,8 @@ PanelLayout toolPanel() {
 
 }  // namespace
 
+void MakeupView::choicePictures(std::vector<std::string>& into) { figurePictures(kCloseUpFigure, into); }
+
 vel::RefPtr<vel::Scene> MakeupView::createScene() { return activityScene<MakeupView>(); }
 
 MakeupView::MakeupView() : ActivityFrame(kFrame), panel_(toolPanel()) {}

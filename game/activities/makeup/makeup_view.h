@@ -3,6 +3,9 @@
 // every tool has been used.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "game/bride/bride.h"
 #include "game/kit/activity_frame.h"
 #include "game/kit/item_panel.h"
@@ -12,6 +15,8 @@ namespace game {
 class MakeupView final : public ActivityFrame {
 public:
     static vel::RefPtr<vel::Scene> createScene();
+    // What its build shows of the player's choices (the bride's look), appended to into.
+    static void choicePictures(std::vector<std::string>& into);
     MakeupView();
 
     void createCharacter();

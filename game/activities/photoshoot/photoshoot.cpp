@@ -1,6 +1,5 @@
 #include "game/activities/photoshoot/photoshoot.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "engine/scene/layer.h"
 #include "game/activities/photoshoot/photoshoot_layout.h"
 #include "game/bride/bride.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 
 namespace game {
@@ -35,23 +35,15 @@ vel::Sprite* place(vel::Node* parent, const NodePlace& row) {
     return sprite;
 }
 
-std::string formatted(const char* format, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
 vel::RefPtr<vel::Action> focusWander() {
     std::vector<vel::RefPtr<vel::FiniteTimeAction>> moves;
     for (const FocusMove& m : kFocusWander) moves.push_back(vel::MoveBy::create(m.seconds, m.by));
     return vel::RepeatForever::create(vel::Sequence::create(std::move(moves)));
 }
 
-bool hits(const vel::Sprite* button, vel::Vec2 p) {
-    return button->getOpacity() == 255 && button->getBoundingBox().containsPoint(p);
-}
-
 }  // namespace
+
+void Photoshoot::choicePictures(std::vector<std::string>& into) { figurePictures(kFullBodyFigure, into); }
 
 vel::RefPtr<vel::Scene> Photoshoot::createScene() { return activityScene<Photoshoot>(); }
 
@@ -132,17 +124,17 @@ void Photoshoot::onActivityTouch() {
     // The home or the next button has just taken the tap.
     if (isLeaving()) return;
     vel::Vec2 p = touchLocation();
-    if (!isPhotoShown() && hits(cameraView_, p)) {
+    if (!isPhotoShown() && takesTap(cameraView_, p)) {
         tapCameraView();
-    } else if (hits(shutter_, p)) {
+    } else if (takesTap(shutter_, p)) {
         tapShutter();
-    } else if (hits(wheel_, p)) {
+    } else if (takesTap(wheel_, p)) {
         wheelPoint_ = p;
-    } else if (hits(close_, p)) {
+    } else if (takesTap(close_, p)) {
         tapClose();
-    } else if (hits(share_, p)) {
+    } else if (takesTap(share_, p)) {
         tapShare();
-    } else if (hits(save_, p)) {
+    } else if (takesTap(save_, p)) {
         tapSave();
     }
 }
@@ -163,12 +155,12 @@ void Photoshoot::tapShutter() {
 void Photoshoot::onTouchesMoved(vel::Touch* touch, vel::Event* event) {
     ActivityFrame::onTouchesMoved(touch, event);
     vel::Vec2 p = touchLocation();
-    if (wheel_->getOpacity() != 255 || !wheel_->getBoundingBox().containsPoint(p)) return;
+    if (!takesTap(wheel_, p)) return;
     turnWheel(p);
 }
 
 void Photoshoot::turnWheel(vel::Vec2 at) {
-    if (throttle_->getNumberOfRunningActions() == 0) {
+    if (isIdle(throttle_)) {
         throttle_->runAction(vel::DelayTime::create(kClickThrottleSeconds));
         playSound(kClickSound);
     }

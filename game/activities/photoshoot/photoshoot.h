@@ -3,6 +3,9 @@
 // wheel; the shutter spins the photo in inside a frame, to be saved, shared or closed.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/render_texture.h"
 #include "game/kit/activity_frame.h"
 #include "game/kit/page_scroll_layer.h"
@@ -19,6 +22,8 @@ public:
     static constexpr float kMinZoom = 1.0f, kMaxZoom = 2.0f;
 
     static vel::RefPtr<vel::Scene> createScene();
+    // What its build shows of the player's choices (the bride's look), appended to into.
+    static void choicePictures(std::vector<std::string>& into);
     Photoshoot();
 
     void CreateCharacter();

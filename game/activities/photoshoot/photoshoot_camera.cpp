@@ -8,6 +8,7 @@
 #include "game/activities/photoshoot/photoshoot.h"
 #include "game/activities/photoshoot/photoshoot_layout.h"
 #include "game/bridge/bridge_class.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 
 namespace game {
@@ -17,6 +18,8 @@ using namespace photoshoot;
 namespace {
 
 constexpr float kSpinSeconds = 1.0f;
+// How dark the dim layer behind a photo shades the scene.
+constexpr uint8_t kShade = 150;
 
 // A whole turn, one way or the other, each node its own draw.
 float spinTurn() { return vel::random32() % 2 == 0 ? 360.0f : -360.0f; }
@@ -75,12 +78,12 @@ void Photoshoot::opencameraView() {
     // Only what no picture holds goes: the pictures on show keep their one decoded copy.
     vel::TextureCache::getInstance()->removeUnusedTextures();
     takeCameraViewPart();
-    for (vel::Sprite* n : {focus_, surround_, camera_, shutter_, wheel_}) n->setOpacity(255);
+    for (vel::Sprite* n : {focus_, surround_, camera_, shutter_, wheel_}) n->setOpacity(kUsable);
 }
 
 void Photoshoot::closecameraView() {
     pages_->setTouchEnabled(true);
-    cameraView_->setOpacity(255);
+    cameraView_->setOpacity(kUsable);
     for (vel::Sprite* n : {focus_, surround_, camera_, shutter_, wheel_}) n->setOpacity(0);
     removeChildByTag(kViewfinderTag);
 }
@@ -114,7 +117,7 @@ void Photoshoot::takeCameraViewPart() {
 void Photoshoot::cameraClick() {
     closecameraView();
     vel::RefPtr<vel::RenderTexture> photo = renderWithoutTopBar();
-    dim_->setOpacity(kDimmed);
+    dim_->setOpacity(kShade);
     frame_->removeAllChildren();
     if (photo) {
         // Rows come out of the render bottom-up: flipped, the photo stands upright.
@@ -133,7 +136,7 @@ void Photoshoot::cameraClick() {
     }));
     for (vel::Sprite* button : {close_, share_, save_}) {
         button->stopAllActions();
-        button->setOpacity(255);
+        button->setOpacity(kUsable);
         button->setScale(0);
         button->runAction(vel::Sequence::create({
             vel::DelayTime::create(kSpinSeconds),

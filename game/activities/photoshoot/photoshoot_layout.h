@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "game/kit/node_state.h"
 #include "game/kit/screen.h"
 
 namespace game::photoshoot {
@@ -36,7 +37,7 @@ inline constexpr NodePlace kResultNodes[] = {
     {"setting_Save.png", {0, 185, 0, 916}, 250, 0},
 };
 
-inline constexpr NodePlace kCameraViewButton{"setting_CameraView.png", {0, 155, 1, -55}, 200, 255};
+inline constexpr NodePlace kCameraViewButton{"setting_CameraView.png", {0, 155, 1, -55}, 200, kUsable};
 
 inline constexpr const char* kBackdropFormat = "PSV_Bg_%d.jpg";
 inline constexpr const char* kGroom = "PSV_Boy.png";

@@ -1,5 +1,7 @@
 #include "game/activities/spa/spa_layout.h"
 
+#include "game/kit/node_state.h"
+
 namespace game::spa {
 
 const std::array<FigureRow, kFigureRows> kFigure = {{
@@ -123,11 +125,11 @@ const std::array<IconRow, kIcons> kPanelIcons = {{
 }};
 
 const std::array<StepRow, kSteps> kStepTable = {{
-    {{{{0, 255}, {1, 150}, {2, 150}}}, 3, 0, 255},
-    {{{{3, 255}, {4, 150}, {5, 150}}}, 3, 1, 255},
-    {{{{8, 255}, {9, 255}, {6, kKept}, {7, kKept}}}, 4, 2, kKept},
-    {{{{10, 255}, {11, 255}, {12, kKept}}}, 3, 3, kKept, true},
-    {{{{13, 255}, {14, 150}, {15, 150}}}, 3, 4, 255},
+    {{{{0, kUsable}, {1, kDimmed}, {2, kDimmed}}}, 3, 0, kUsable},
+    {{{{3, kUsable}, {4, kDimmed}, {5, kDimmed}}}, 3, 1, kUsable},
+    {{{{8, kUsable}, {9, kUsable}, {6, kKept}, {7, kKept}}}, 4, 2, kKept},
+    {{{{10, kUsable}, {11, kUsable}, {12, kKept}}}, 3, 3, kKept, true},
+    {{{{13, kUsable}, {14, kDimmed}, {15, kDimmed}}}, 3, 4, kUsable},
     {{{{16, kKept}}}, 1, 5, kKept},
 }};
 

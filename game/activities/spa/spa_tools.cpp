@@ -5,6 +5,7 @@
 #include "engine/actions/actions.h"
 #include "engine/core/random.h"
 #include "game/activities/spa/spa_view.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 
 namespace game {
@@ -37,9 +38,9 @@ struct MaskStep {
 };
 constexpr Part kDust = Part::Dust, kDots = Part::Dots;
 const MaskStep kMaskSteps[] = {
-    {0, 1, 2, 0, Part::Charcoal, &kDust, 150},
+    {0, 1, 2, 0, Part::Charcoal, &kDust, kDimmed},
     {3, 4, 5, 1, Part::Pink, &kDots, 105},
-    {13, 14, 15, 4, Part::Facewash, nullptr, 150},
+    {13, 14, 15, 4, Part::Facewash, nullptr, kDimmed},
 };
 
 float between(float lo, float hi) { return lo + (hi - lo) * float(vel::randomFraction()); }
@@ -137,7 +138,7 @@ void SpaView::toolPickedUp(int tool) {
             vel::Sprite* glow = part(Part::FaceGlow);
             // Still fading from an early lift: finish that first, or the glow would stay
             // half-shown under a snapshot that the fade's end then clears.
-            if (glow->getNumberOfRunningActions() > 0) {
+            if (!isIdle(glow)) {
                 glow->stopAllActions();
                 glow->setOpacity(0);
                 paintSurface_.clear();
@@ -195,7 +196,7 @@ void SpaView::toolDragged(int tool, vel::Touch* touch) {
 }
 
 void SpaView::rubSound(const ToolRule& r) {
-    if (heldTool_->getNumberOfRunningActions() > 0) return;
+    if (!isIdle(heldTool_)) return;
     for (vel::Vec2 at : spa::kCheckPointsAt) {
         if (at.distance(heldTool_->getPosition()) < kRubNear) {
             playSFX(r.rub);
@@ -229,9 +230,9 @@ void SpaView::finishMask(int s) {
     paintSurface_.clear();
     makeBusy(kToolBusy);
     returnTool([this, step] {
-        panelIcons_[std::size_t(step.icon)]->setOpacity(150);
-        panelTools_[std::size_t(step.mask)]->setOpacity(150);
-        panelTools_[std::size_t(step.shower)]->setOpacity(255);
+        panelIcons_[std::size_t(step.icon)]->setOpacity(kDimmed);
+        panelTools_[std::size_t(step.mask)]->setOpacity(kDimmed);
+        panelTools_[std::size_t(step.shower)]->setOpacity(kUsable);
     });
 }
 
@@ -246,8 +247,8 @@ void SpaView::dragShower(int s) {
     paintSurface_.clear();
     makeBusy(kToolBusy);
     returnTool([this, step] {
-        panelTools_[std::size_t(step.shower)]->setOpacity(150);
-        panelTools_[std::size_t(step.towel)]->setOpacity(255);
+        panelTools_[std::size_t(step.shower)]->setOpacity(kDimmed);
+        panelTools_[std::size_t(step.towel)]->setOpacity(kUsable);
     });
 }
 
@@ -270,8 +271,8 @@ void SpaView::dragTowel(int s) {
     setParticle(this, spa::kBurstAt, false);
     makeBusy(kToolBusy);
     returnTool([this, step] {
-        panelIcons_[std::size_t(step.icon)]->setOpacity(255);
-        panelTools_[std::size_t(step.mask)]->setOpacity(255);
+        panelIcons_[std::size_t(step.icon)]->setOpacity(kUsable);
+        panelTools_[std::size_t(step.mask)]->setOpacity(kUsable);
         panelTools_[std::size_t(step.towel)]->setOpacity(step.towelDone);
         dropDone({step.mask, step.shower, step.towel});
     });
@@ -282,11 +283,11 @@ void SpaView::dropDone(std::initializer_list<int> flags) {
 }
 
 void SpaView::dragPimpleRemover() {
-    if (heldTool_->getNumberOfRunningActions() > 0 || doneFlags()[6]) return;
+    if (!isIdle(heldTool_) || doneFlags()[6]) return;
     const vel::Vec2 tip = carriedPoint(kPimpleTip);
     bool left = false;
     for (const auto& pimple : pimples_) {
-        if (pimple->getOpacity() != 255) continue;
+        if (!isUsable(pimple)) continue;
         if (pimple->getPosition().distance(tip) >= kTipNear) {
             left = true;
             continue;
@@ -299,7 +300,7 @@ void SpaView::dragPimpleRemover() {
             vel::RemoveSelf::create(),
         }));
         playSound("PimpleRemove.mp3");
-        pimple->setOpacity(254);
+        pimple->setOpacity(kUsedUp);
         pimple->runAction(vel::Sequence::create({
             vel::ScaleTo::create(0.3f, 0.5f),
             vel::Spawn::create({vel::ScaleTo::create(0.3f, 1.5f), vel::FadeTo::create(0.3f, 0)}),
@@ -314,21 +315,21 @@ void SpaView::dragPimpleRemover() {
     setDone(6);
     setParticle(this, spa::kBurstAt, false);
     makeBusy(kToolBusy);
-    returnTool([this] { panelTools_[6]->setOpacity(255); });
+    returnTool([this] { panelTools_[6]->setOpacity(kUsable); });
 }
 
 void SpaView::dragPlucker() {
-    if (heldTool_->getNumberOfRunningActions() > 0 || doneFlags()[7]) return;
+    if (!isIdle(heldTool_) || doneFlags()[7]) return;
     const vel::Vec2 tip = carriedPoint(kPluckerTip);
     bool left = false;
     for (const auto& hair : hairs_) {
-        if (hair->getOpacity() != 255) continue;
+        if (!isUsable(hair)) continue;
         if (hair->getPosition().distance(tip) >= kTipNear) {
             left = true;
             continue;
         }
         playSound("plucker hair pick.mp3");
-        hair->setOpacity(254);
+        hair->setOpacity(kUsedUp);
         reorderChild(hair.get(), spa::kPluckedHairZ);
         const float turn = (vel::random32() & 1u) ? 360.f : -360.f;
         hair->runAction(vel::Sequence::create({
@@ -347,7 +348,7 @@ void SpaView::dragPlucker() {
     setParticle(this, spa::kBurstAt, false);
     startEyeBlinkFromStop();
     makeBusy(kToolBusy);
-    returnTool([this] { panelTools_[7]->setOpacity(255); });
+    returnTool([this] { panelTools_[7]->setOpacity(kUsable); });
 }
 
 void SpaView::dragPair(int tool, Part layer, float radius, const char* sound) {
@@ -401,7 +402,7 @@ void SpaView::dragSteamer() {
     checkState_.fill(kDry);
     setParticle(this, spa::kBurstAt, false);
     makeBusy(kToolBusy);
-    returnTool([this] { panelTools_[12]->setOpacity(255); });
+    returnTool([this] { panelTools_[12]->setOpacity(kUsable); });
 }
 
 void SpaView::dragGlow(vel::Touch* touch) {
@@ -414,7 +415,7 @@ void SpaView::dragGlow(vel::Touch* touch) {
     setParticle(this, spa::kBurstAt, false);
     part(Part::FaceGlow)->runAction(vel::FadeTo::create(0.45f, 0));
     makeBusy(kToolBusy);
-    returnTool([this] { panelTools_[16]->setOpacity(255); });
+    returnTool([this] { panelTools_[16]->setOpacity(kUsable); });
 }
 
 // --- Shower drops: pooled, moved here frame by frame so that showering allocates nothing --

@@ -6,6 +6,8 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/core/random.h"
 #include "game/globals/globals.h"
+#include "game/kit/item_panel.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 
@@ -28,10 +30,6 @@ constexpr float kPopSeconds = 0.5f;
 constexpr float kElasticPeriod = 0.3f;
 constexpr float kGlowFade = 0.45f;
 const vel::Vec2 kCucumberPanelScale{0.5f, 0.4f};
-
-vel::RefPtr<vel::FiniteTimeAction> popInAction() {
-    return vel::EaseElasticInOut::create(vel::ScaleTo::create(kPopSeconds, 1.0f), kElasticPeriod);
-}
 
 // The spa's figure in the bride's terms: its own pictures throughout, the eyes as the layers
 // that follow the finger (always the spa's picture, whatever look is stored).
@@ -73,6 +71,8 @@ vel::RefPtr<vel::Action> idleDrip(vel::Vec2 at) {
 }
 
 }  // namespace
+
+void SpaView::choicePictures(std::vector<std::string>& into) { figurePictures(kSpaFigure, into); }
 
 vel::RefPtr<vel::Scene> SpaView::createScene() { return activityScene<SpaView>(); }
 
@@ -170,7 +170,7 @@ void SpaView::startState() {
     scheduleUpdate();
 }
 
-void SpaView::popIn(vel::Node* item) { item->runAction(popInAction()); }
+void SpaView::popIn(vel::Node* item) { item->runAction(panelItemGrowIn()); }
 
 void SpaView::setPanel() {
     reorderChild(part(Part::Makeup5), 0);
@@ -226,7 +226,7 @@ void SpaView::resetCheckPoints() {
 
 void SpaView::makeBusy(float seconds) { backdrop()->runAction(vel::DelayTime::create(seconds)); }
 
-bool SpaView::isBusy() const { return backdrop()->getNumberOfRunningActions() > 0; }
+bool SpaView::isBusy() const { return !isIdle(backdrop()); }
 
 bool SpaView::onTouchesBegan(vel::Touch* touch, vel::Event* event) {
     beganTouch_ = touch->getId();
@@ -237,22 +237,22 @@ void SpaView::onActivityTouch() {
     // While a tool is carried, another finger reaches the top bar only.
     if (selectedTool_ != kNoTool) return;
     const vel::Vec2 p = touchLocation();
-    if (leftArrow_->getBoundingBox().containsPoint(p) && leftArrow_->getOpacity() == kUsable) {
+    if (takesTap(leftArrow_, p)) {
         tapArrow(leftArrow_, -1);
         return;
     }
-    if (rightArrow_->getBoundingBox().containsPoint(p) && rightArrow_->getOpacity() == kUsable) {
+    if (takesTap(rightArrow_, p)) {
         tapArrow(rightArrow_, +1);
         return;
     }
     for (std::size_t i = 0; i < panelTools_.size(); ++i) {
-        if (panelTools_[i]->getBoundingBox().containsPoint(p) && panelTools_[i]->getOpacity() == kUsable) {
+        if (takesTap(panelTools_[i], p)) {
             pickUp(int(i));
             return;
         }
     }
     for (std::size_t i = 0; i < panelIcons_.size(); ++i) {
-        if (panelIcons_[i]->getBoundingBox().containsPoint(p)) {
+        if (hits(panelIcons_[i], p)) {
             iconHint(int(i));
             return;
         }
@@ -261,11 +261,7 @@ void SpaView::onActivityTouch() {
 
 void SpaView::tapArrow(vel::Sprite* arrow, int direction) {
     TapButton();
-    arrow->runAction(vel::EaseElasticInOut::create(vel::Sequence::create({
-                                                       vel::ScaleTo::create(0.25f, 0.9f),
-                                                       vel::ScaleTo::create(0.25f, 1.0f),
-                                                   }),
-                                                   kElasticPeriod));
+    arrow->runAction(panelArrowPress());
     vel::Sprite* other = direction < 0 ? rightArrow_ : leftArrow_;
     other->setOpacity(kUsable);
     const int was = panelStep_;
@@ -387,9 +383,9 @@ void SpaView::reSetDraw() {
         nodes.push_back(part(Part::DarkCircle, 1));
     }
     for (const auto& hair : hairs_)
-        if (hair->getOpacity() == 255) nodes.push_back(hair.get());
+        if (isUsable(hair)) nodes.push_back(hair.get());
     for (const auto& pimple : pimples_)
-        if (pimple->getOpacity() == 255) nodes.push_back(pimple.get());
+        if (isUsable(pimple)) nodes.push_back(pimple.get());
     for (Part mask : {Part::Charcoal, Part::Pink, Part::Facewash}) nodes.push_back(part(mask));
     paintSurface_.snapshot(nodes);
 }

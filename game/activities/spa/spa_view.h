@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/particles/particle_system.h"
@@ -25,6 +26,8 @@ public:
     static constexpr int kNoTool = -1;
 
     static vel::RefPtr<vel::Scene> createScene();
+    // What its build shows of the player's choices (the bride's look), appended to into.
+    static void choicePictures(std::vector<std::string>& into);
     SpaView();
     ~SpaView() override;
 

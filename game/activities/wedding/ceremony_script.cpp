@@ -5,143 +5,156 @@
 namespace game {
 namespace {
 
-// Priest, groom, bride, couple (bride pulses and groom seconds) and silent lines.
-constexpr SpokenLine P(int n, const char* file, float d, float then = 0) {
-    return {n, {file, nullptr}, d, 0, 0, then};
+// Priest, groom, bride, couple (bride pulses and groom seconds), nobody's lips and everybody's.
+// A priest's or a groom's line is followed by the next one when it ends; the couple's
+// answers close their dialogues.
+constexpr SpokenLine P(int n, const char* file, float seconds) {
+    return {n, {file, nullptr}, seconds, 0, 0, seconds};
 }
-constexpr SpokenLine G(int n, const char* file, float d, float then = 0) {
-    return {n, {file, nullptr}, 0, d, 0, then};
+constexpr SpokenLine G(int n, const char* file, float seconds) {
+    return {n, {file, nullptr}, 0, seconds, 0, seconds};
 }
 constexpr SpokenLine B(int n, const char* file, int pulses, float then = 0) {
     return {n, {file, nullptr}, 0, 0, pulses, then};
 }
-constexpr SpokenLine C(int n, const char* file, int pulses, float d, float then = 0) {
-    return {n, {file, nullptr}, 0, d, pulses, then};
+constexpr SpokenLine C2(int n, const char* first, const char* second, int pulses, float seconds,
+                        float then = 0) {
+    return {n, {first, second}, 0, seconds, pulses, then};
 }
-constexpr SpokenLine C2(int n, const char* first, const char* second, int pulses, float d, float then = 0) {
-    return {n, {first, second}, 0, d, pulses, then};
+constexpr SpokenLine C(int n, const char* file, int pulses, float seconds) {
+    return C2(n, file, nullptr, pulses, seconds);
+}
+constexpr SpokenLine Silent(int n, const char* file, float then) {
+    return {n, {file, nullptr}, 0, 0, 0, then};
+}
+constexpr SpokenLine All(int n, const char* file, float seconds, int pulses) {
+    return {n, {file, nullptr}, seconds, seconds, pulses, 0};
 }
 
 constexpr const char* kAmen = "Amen.mp3";
 constexpr const char* kThanks = "Thanks be to God.mp3";
-constexpr const char* kHearUs = "Lord, graciously hear us.mp3";
+
+// The couple's answers that close many dialogues, each always spoken the same way.
+constexpr SpokenLine Amen(int n) { return C(n, kAmen, 5, 1); }
+constexpr SpokenLine Thanks(int n) { return C(n, kThanks, 7, 1.5f); }
+constexpr SpokenLine HearUs(int n) { return C(n, "Lord, graciously hear us.mp3", 12, 2.43f); }
 
 const SpokenLine kLines[] = {
     // 1: opening prayer
-    P(1, "Opening Prayer by priest 1.mp3", 4.41f, 4.41f),
-    P(2, "Opening Prayer by priest 2.mp3", 4.73f, 4.73f),
-    P(3, "Opening Prayer by priest 3.mp3", 5.28f, 5.28f),
-    P(4, "Opening Prayer by priest 4.mp3", 1.78f, 1.78f),
-    C(5, kAmen, 5, 1),
+    P(1, "Opening Prayer by priest 1.mp3", 4.41f),
+    P(2, "Opening Prayer by priest 2.mp3", 4.73f),
+    P(3, "Opening Prayer by priest 3.mp3", 5.28f),
+    P(4, "Opening Prayer by priest 4.mp3", 1.78f),
+    Amen(5),
     // 2: first reading
-    P(6, "First Reading 1.mp3", 5.3f, 5.3f),
-    P(7, "First Reading 2.mp3", 5.3f, 5.3f),
-    P(8, "First Reading 3.mp3", 4.94f, 4.94f),
-    P(9, "First Reading 4.mp3", 4.44f, 4.44f),
-    C(10, kThanks, 7, 1.5f),
+    P(6, "First Reading 1.mp3", 5.3f),
+    P(7, "First Reading 2.mp3", 5.3f),
+    P(8, "First Reading 3.mp3", 4.94f),
+    P(9, "First Reading 4.mp3", 4.44f),
+    Thanks(10),
     // 3: second reading
-    P(11, "Second Reading 1.mp3", 5.22f, 5.22f),
-    P(12, "Second Reading 2.mp3", 5.12f, 5.12f),
-    P(13, "Second Reading 3.mp3", 4.83f, 4.83f),
-    P(14, "Second Reading 4.mp3", 4.99f, 4.99f),
-    P(15, "Second Reading 5.mp3", 5.02f, 5.02f),
-    P(16, "Second Reading 6.mp3", 4.52f, 4.52f),
-    P(17, "Second Reading 7.mp3", 4.94f, 4.94f),
-    P(18, "Second Reading 8.mp3", 4.78f, 4.78f),
-    P(19, "Second Reading 9.mp3", 4.26f, 4.26f),
-    P(20, "Second Reading 10.mp3", 1.52f, 1.52f),
-    C(21, kThanks, 7, 1.5f),
+    P(11, "Second Reading 1.mp3", 5.22f),
+    P(12, "Second Reading 2.mp3", 5.12f),
+    P(13, "Second Reading 3.mp3", 4.83f),
+    P(14, "Second Reading 4.mp3", 4.99f),
+    P(15, "Second Reading 5.mp3", 5.02f),
+    P(16, "Second Reading 6.mp3", 4.52f),
+    P(17, "Second Reading 7.mp3", 4.94f),
+    P(18, "Second Reading 8.mp3", 4.78f),
+    P(19, "Second Reading 9.mp3", 4.26f),
+    P(20, "Second Reading 10.mp3", 1.52f),
+    Thanks(21),
     // 4, 5: before the consent
-    P(22, "before the Consent 1 1.mp3", 4.81f, 4.81f),
-    P(23, "before the Consent 1 2.mp3", 1.93f, 1.93f),
+    P(22, "before the Consent 1 1.mp3", 4.81f),
+    P(23, "before the Consent 1 2.mp3", 1.93f),
     C2(24, "I have groom.mp3", "I have bride.mp3", 5, 1),
-    P(25, "before the Consent 2 1.mp3", 3.66f, 3.66f),
-    P(26, "before the Consent 2 2.mp3", 4.1f, 4.1f),
+    P(25, "before the Consent 2 1.mp3", 3.66f),
+    P(26, "before the Consent 2 2.mp3", 4.1f),
     C2(27, "I am bride.mp3", "I am groom.mp3", 5, 1),
     // 6: the invitation
-    P(28, "Consent Priest 1 1.mp3", 4.18f, 4.18f),
+    P(28, "Consent Priest 1 1.mp3", 4.18f),
     P(29, "Consent Priest 1 2.mp3", 5.2f),
     // 8: the groom's declaration, or the priest's question to him
-    G(30, "Consent Groom 1.mp3", 5.3f, 5.3f),
-    G(31, "Consent Groom 2.mp3", 3.19f, 3.19f),
+    G(30, "Consent Groom 1.mp3", 5.3f),
+    G(31, "Consent Groom 2.mp3", 3.19f),
     G(32, "Consent Groom 3.mp3", 2.87f),
-    P(33, "Consent Priest 2 1.mp3", 2.95f, 2.95f),
-    P(34, "Consent Priest 2 2.mp3", 4.55f, 4.55f),
-    P(35, "Consent Priest 2 3.mp3", 5.07f, 5.07f),
+    P(33, "Consent Priest 2 1.mp3", 2.95f),
+    P(34, "Consent Priest 2 2.mp3", 4.55f),
+    P(35, "Consent Priest 2 3.mp3", 5.07f),
     G(36, "I do groom.mp3", 1),
     // 9: the bride's declaration, or the priest's question to her
     B(37, "Consent Bride 1.mp3", 18, 3.79f),
     B(38, "Consent Bride 2.mp3", 25, 5.04f),
     B(39, "Consent Bride 3.mp3", 13),
-    P(40, "Consent Priest 3 1.mp3", 4.08f, 4.08f),
-    P(41, "Consent Priest 3 2.mp3", 5.25f, 5.25f),
-    P(42, "Consent Priest 3 3.mp3", 3.76f, 3.76f),
+    P(40, "Consent Priest 3 1.mp3", 4.08f),
+    P(41, "Consent Priest 3 2.mp3", 5.25f),
+    P(42, "Consent Priest 3 3.mp3", 3.76f),
     B(43, "I do bride.mp3", 5),
     // 10: reception of the consent
-    P(44, "Reception of Consent 1.mp3", 5.25f, 5.25f),
-    P(45, "Reception of Consent 2.mp3", 4.44f, 4.44f),
-    P(46, "Reception of Consent 3.mp3", 5.04f, 5.04f),
-    P(47, "Reception of Consent 4.mp3", 4.91f, 4.91f),
-    P(48, "Reception of Consent 5.mp3", 4.91f, 4.91f),
-    P(49, "Reception of Consent 6.mp3", 4.57f, 4.57f),
-    P(50, "Reception of Consent 7.mp3", 2.61f, 2.61f),
-    C(51, kThanks, 7, 1.5f),
+    P(44, "Reception of Consent 1.mp3", 5.25f),
+    P(45, "Reception of Consent 2.mp3", 4.44f),
+    P(46, "Reception of Consent 3.mp3", 5.04f),
+    P(47, "Reception of Consent 4.mp3", 4.91f),
+    P(48, "Reception of Consent 5.mp3", 4.91f),
+    P(49, "Reception of Consent 6.mp3", 4.57f),
+    P(50, "Reception of Consent 7.mp3", 2.61f),
+    Thanks(51),
     // 11-13: the rings
-    P(52, "Blessing and Giving of Rings Priest 1.mp3", 2.46f, 2.46f),
-    P(53, "Blessing and Giving of Rings Priest 2.mp3", 4.36f, 4.36f),
-    C(54, kAmen, 5, 1),
-    G(55, "Blessing and Giving of Rings Groom 1.mp3", 3.58f, 3.58f),
+    P(52, "Blessing and Giving of Rings Priest 1.mp3", 2.46f),
+    P(53, "Blessing and Giving of Rings Priest 2.mp3", 4.36f),
+    Amen(54),
+    G(55, "Blessing and Giving of Rings Groom 1.mp3", 3.58f),
     G(56, "Blessing and Giving of Rings Groom 2.mp3", 3.79f),
     B(57, "Blessing and Giving of Rings Bride 1.mp3", 24, 4.96f),
     B(58, "Blessing and Giving of Rings Bride 2.mp3", 12),
     // 14-16: the arras
-    P(59, "Blessing and Giving of Arras Priest 1.mp3", 5.07f, 5.07f),
+    P(59, "Blessing and Giving of Arras Priest 1.mp3", 5.07f),
     P(60, "Blessing and Giving of Arras Priest 2.mp3", 3.37f),
     G(61, "Blessing and Giving of Arras Groom.mp3", 5.25f),
     B(62, "Blessing and Giving of Arras Bride.mp3", 26),
     // 17-22: the petitions
-    P(63, "Universal Prayer 1 1.mp3", 4.31f, 4.31f),
-    P(64, "Universal Prayer 1 2.mp3", 4.94f, 4.94f),
-    P(65, "Universal Prayer 1 3.mp3", 1.75f, 1.75f),
-    C(66, kHearUs, 12, 2.43f),
-    P(67, "Universal Prayer 2 1.mp3", 5.3f, 5.3f),
-    P(68, "Universal Prayer 2 2.mp3", 4.15f, 4.15f),
-    P(69, "Universal Prayer 2 3.mp3", 4.83f, 4.83f),
-    C(70, kHearUs, 12, 2.43f),
-    P(71, "Universal Prayer 3 1.mp3", 4.91f, 4.91f),
-    P(72, "Universal Prayer 3 2.mp3", 4.39f, 4.39f),
-    C(73, kHearUs, 12, 2.43f),
-    P(74, "Universal Prayer 4 1.mp3", 4.57f, 4.57f),
-    P(75, "Universal Prayer 4 2.mp3", 4.49f, 4.49f),
-    P(76, "Universal Prayer 4 3.mp3", 3.6f, 3.6f),
-    P(77, "Universal Prayer 4 4.mp3", 5.02f, 5.02f),
-    P(78, "Universal Prayer 4 5.mp3", 1.65f, 1.65f),
-    C(79, kHearUs, 12, 2.43f),
-    P(80, "Universal Prayer 5 1.mp3", 5.3f, 5.3f),
-    P(81, "Universal Prayer 5 2.mp3", 5.02f, 5.02f),
-    P(82, "Universal Prayer 5 3.mp3", 4.08f, 4.08f),
-    P(83, "Universal Prayer 5 4.mp3", 3.89f, 3.89f),
-    C(84, kHearUs, 12, 2.43f),
-    P(85, "Universal Prayer 6 1.mp3", 4.96f, 4.96f),
-    P(86, "Universal Prayer 6 2.mp3", 5.25f, 5.25f),
-    P(87, "Universal Prayer 6 3.mp3", 2.8f, 2.8f),
-    C(88, kHearUs, 12, 2.43f),
+    P(63, "Universal Prayer 1 1.mp3", 4.31f),
+    P(64, "Universal Prayer 1 2.mp3", 4.94f),
+    P(65, "Universal Prayer 1 3.mp3", 1.75f),
+    HearUs(66),
+    P(67, "Universal Prayer 2 1.mp3", 5.3f),
+    P(68, "Universal Prayer 2 2.mp3", 4.15f),
+    P(69, "Universal Prayer 2 3.mp3", 4.83f),
+    HearUs(70),
+    P(71, "Universal Prayer 3 1.mp3", 4.91f),
+    P(72, "Universal Prayer 3 2.mp3", 4.39f),
+    HearUs(73),
+    P(74, "Universal Prayer 4 1.mp3", 4.57f),
+    P(75, "Universal Prayer 4 2.mp3", 4.49f),
+    P(76, "Universal Prayer 4 3.mp3", 3.6f),
+    P(77, "Universal Prayer 4 4.mp3", 5.02f),
+    P(78, "Universal Prayer 4 5.mp3", 1.65f),
+    HearUs(79),
+    P(80, "Universal Prayer 5 1.mp3", 5.3f),
+    P(81, "Universal Prayer 5 2.mp3", 5.02f),
+    P(82, "Universal Prayer 5 3.mp3", 4.08f),
+    P(83, "Universal Prayer 5 4.mp3", 3.89f),
+    HearUs(84),
+    P(85, "Universal Prayer 6 1.mp3", 4.96f),
+    P(86, "Universal Prayer 6 2.mp3", 5.25f),
+    P(87, "Universal Prayer 6 3.mp3", 2.8f),
+    HearUs(88),
     // 23: closing prayer
-    P(89, "Universal Prayer Priest 1.mp3", 4.26f, 4.26f),
-    P(90, "Universal Prayer Priest 2.mp3", 3.79f, 3.79f),
-    C(91, kAmen, 5, 1),
+    P(89, "Universal Prayer Priest 1.mp3", 4.26f),
+    P(90, "Universal Prayer Priest 2.mp3", 3.79f),
+    Amen(91),
     // 24: the couple's prayer
     C2(92, "Universal Prayer Couple Bride 1.mp3", "Universal Prayer Couple Groom 1.mp3", 22, 4.65f, 4.65f),
     C2(93, "Universal Prayer Couple Bride 2.mp3", "Universal Prayer Couple Groom 2.mp3", 20, 4, 4),
     C2(94, "Universal Prayer Couple Bride 3.mp3", "Universal Prayer Couple Groom 3.mp3", 25, 4.99f, 5.17f),
     P(95, kAmen, 1),
     // 25: final blessing
-    P(96, "Concluding Rite Blessing 1.mp3", 4.36f, 4.36f),
-    P(97, "Concluding Rite Blessing 2.mp3", 3.5f, 3.5f),
-    C(98, kAmen, 5, 1),
+    P(96, "Concluding Rite Blessing 1.mp3", 4.36f),
+    P(97, "Concluding Rite Blessing 2.mp3", 3.5f),
+    Amen(98),
     // 26: dismissal, answered by priest and couple together
-    {99, {"Dismissal.mp3", nullptr}, 0, 0, 0, 2.72f},
-    {100, {kThanks, nullptr}, 1.2f, 1.2f, 6, 0},
+    Silent(99, "Dismissal.mp3", 2.72f),
+    All(100, kThanks, 1.2f, 6),
 };
 static_assert(std::size(kLines) == 100);
 

@@ -16,19 +16,29 @@ struct Part {
     int z;
 };
 
-const Part kPriestBody{"WV_Priest_Body.png", {-636, 568}, 0};
-const Part kPriestParts[] = {
-    {kPriestLipsClosed, {170, 770.5f}, 0},
-    {"WV_Priest_EyeWhite.png", {168, 807.5f}, -1},
-    {"WV_Priest_EyeBall.png", {168, 802.5f}, -1},
+// A speaker's parts, each on the body; a hand without a picture is not built.
+struct SpeakerParts {
+    Part body;
+    Part hand;
+    Part lips;
+    Part eyeWhite;
+    Part eyeBall;
 };
 
-const Part kGroomBody{"WV_Boy_Body.png", {-872, 513}, 0};
-const Part kGroomParts[] = {
-    {kGroomHandFree, {118.5f, 617}, 0},
-    {kGroomLipsClosed, {195.5f, 840}, 0},
-    {"WV_Boy_EyewhitePart.png", {192.5f, 884}, -1},
-    {"WV_Boy_EyeBall.png", {193.5f, 885}, -1},
+const SpeakerParts kPriest{
+    .body = {"WV_Priest_Body.png", {-636, 568}, 0},
+    .hand = {nullptr, {}, 0},
+    .lips = {kPriestLipsClosed, {170, 770.5f}, 0},
+    .eyeWhite = {"WV_Priest_EyeWhite.png", {168, 807.5f}, -1},
+    .eyeBall = {"WV_Priest_EyeBall.png", {168, 802.5f}, -1},
+};
+
+const SpeakerParts kGroom{
+    .body = {"WV_Boy_Body.png", {-872, 513}, 0},
+    .hand = {kGroomHandFree, {118.5f, 617}, 0},
+    .lips = {kGroomLipsClosed, {195.5f, 840}, 0},
+    .eyeWhite = {"WV_Boy_EyewhitePart.png", {192.5f, 884}, -1},
+    .eyeBall = {"WV_Boy_EyeBall.png", {193.5f, 885}, -1},
 };
 
 // The bride in the church: her own pictures, laid out in her body, taking the look by the
@@ -155,6 +165,16 @@ vel::Sprite* place(vel::Node* parent, const Part& part) {
     return createSprite(parent, part.picture, part.at, unsigned(part.z), 1, 1);
 }
 
+SpeakerFigure placeSpeaker(vel::Node* layer, const SpeakerParts& parts) {
+    SpeakerFigure f;
+    f.body = place(layer, parts.body);
+    if (parts.hand.picture) f.hand = place(f.body, parts.hand);
+    f.lips = place(f.body, parts.lips);
+    f.eyeWhite = place(f.body, parts.eyeWhite);
+    f.eyeBall = place(f.body, parts.eyeBall);
+    return f;
+}
+
 // 2 to 4 s, drawn once per wait when the figure is built.
 float glanceWait() { return float(2.0 + 2.0 * vel::randomFraction()); }
 
@@ -194,26 +214,19 @@ void glanceSideways(vel::Sprite* eyes) {
 
 }  // namespace
 
-PriestFigure createPriest(vel::Node* layer) {
-    PriestFigure f;
-    f.body = place(layer, kPriestBody);
-    f.lips = place(f.body, kPriestParts[0]);
-    f.eyeWhite = place(f.body, kPriestParts[1]);
-    f.eyeBall = place(f.body, kPriestParts[2]);
+SpeakerFigure createPriest(vel::Node* layer) {
+    SpeakerFigure f = placeSpeaker(layer, kPriest);
     glancePriest(f.eyeBall);
     return f;
 }
 
-GroomFigure createBoy(vel::Node* layer) {
-    GroomFigure f;
-    f.body = place(layer, kGroomBody);
-    f.hand = place(f.body, kGroomParts[0]);
-    f.lips = place(f.body, kGroomParts[1]);
-    f.eyeWhite = place(f.body, kGroomParts[2]);
-    f.eyeBall = place(f.body, kGroomParts[3]);
+SpeakerFigure createBoy(vel::Node* layer) {
+    SpeakerFigure f = placeSpeaker(layer, kGroom);
     glanceSideways(f.eyeBall);
     return f;
 }
+
+void girlPictures(std::vector<std::string>& into) { figurePictures(kCeremonyBride, into); }
 
 BrideFigure createGirl(vel::Node* layer) {
     Figure figure = buildFigure(layer, kCeremonyBride);

@@ -3,18 +3,16 @@
 // about on their own; the lips move while they speak.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/sprite.h"
 
 namespace game {
 
-struct PriestFigure {
-    vel::Sprite* body = nullptr;
-    vel::Sprite* lips = nullptr;
-    vel::Sprite* eyeWhite = nullptr;
-    vel::Sprite* eyeBall = nullptr;
-};
-
-struct GroomFigure {
+// The priest or the groom: lips that speak in two pictures and an eyeball that glances over
+// its eye white; the groom also holds out a hand (none on the priest).
+struct SpeakerFigure {
     vel::Sprite* body = nullptr;
     vel::Sprite* hand = nullptr;
     vel::Sprite* lips = nullptr;
@@ -32,16 +30,18 @@ struct BrideFigure {
 };
 
 struct CeremonyFigures {
-    PriestFigure priest;
-    GroomFigure groom;
+    SpeakerFigure priest;
+    SpeakerFigure groom;
     BrideFigure bride;
 };
 
 // Each on the layer at its start off screen, eyes already glancing.
-PriestFigure createPriest(vel::Node* layer);
-GroomFigure createBoy(vel::Node* layer);
+SpeakerFigure createPriest(vel::Node* layer);
+SpeakerFigure createBoy(vel::Node* layer);
 // The bride in the look the player chose (the appearance arrays).
 BrideFigure createGirl(vel::Node* layer);
+// The pictures createGirl() shows now, appended to into.
+void girlPictures(std::vector<std::string>& into);
 
 // Mouths of two pictures and the bride's overlay.
 inline constexpr const char* kPriestLipsClosed = "WV_Priest_Lip_1.png";

@@ -4,6 +4,7 @@
 
 #include "game/activities/wedding/ceremony_passages.h"
 #include "game/activities/wedding/wedding_view.h"
+#include "game/kit/node_state.h"
 #include "game/kit/transition_cover.h"
 
 namespace game {
@@ -35,7 +36,7 @@ bool ringCeremonyOpen(const WeddingView& v) {
     return v.ringCeremony()->getPosition() == vel::Vec2(0, 0) && v.ringCeremonyMode() != 0;
 }
 
-bool idle(const WeddingView& v) { return !hasCover(&v) && v.backdrop()->getNumberOfRunningActions() == 0; }
+bool idle(const WeddingView& v) { return !hasCover(&v) && isIdle(v.backdrop()); }
 
 // Plays on, tapping what is offered, until `moment` holds (checked between frames).
 bool playUntil(PlayDriver& d, const std::function<bool(const WeddingView&)>& moment, bool yes = true) {
@@ -73,7 +74,7 @@ bool ringDesigned(PlayDriver& d) {
 
 bool questionAsked(PlayDriver& d) {
     // Offered: the buttons grow in over the settle, and the next step answers.
-    return playUntil(d, [](const WeddingView& v) { return v.yesButton()->getNumberOfRunningActions() != 0; });
+    return playUntil(d, [](const WeddingView& v) { return !isIdle(v.yesButton()); });
 }
 
 bool ringInHand(PlayDriver& d) {
@@ -145,7 +146,7 @@ std::optional<vel::Vec2> ceremonyOfferedTap(const WeddingView& v, bool yes) {
     if (!idle(v) || v.isLeaving()) return std::nullopt;
     if (ringViewOpen(v)) {
         for (int p = 1; p <= 3; ++p) {
-            if (v.ringPanel(p)->getOpacity() == 255 && v.ringPart(v.ringMode(), p)->getOpacity() == 0) {
+            if (isUsable(v.ringPanel(p)) && v.ringPart(v.ringMode(), p)->getOpacity() == 0) {
                 return worldCentre(v.ringPanel(p));
             }
         }

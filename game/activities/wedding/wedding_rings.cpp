@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/layer.h"
 #include "game/activities/wedding/wedding_view.h"
+#include "game/kit/node_state.h"
 #include "game/kit/reparent.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
@@ -185,7 +186,7 @@ void WeddingView::openRingView() {
 
 bool WeddingView::touchRingView(vel::Vec2 at) {
     vel::Vec2 p = ringView_->convertToNodeSpace(convertToWorldSpace(at));
-    if (done_->getBoundingBox().containsPoint(p)) {
+    if (hits(done_, p)) {
         TapButton();
         busyFor(1.0f);
         done_->stopAllActions();
@@ -198,7 +199,7 @@ bool WeddingView::touchRingView(vel::Vec2 at) {
     }
     for (int panel = 1; panel <= 3; ++panel) {
         vel::Sprite* node = ringPanel(panel);
-        if (node->getOpacity() != 255 || !node->getBoundingBox().containsPoint(p)) continue;
+        if (!takesTap(node, p)) continue;
         TapItem();
         FollowParticle(this, at, kTrailEnd, kTrailSeconds);
         backdrop()->runAction(vel::Sequence::create({
@@ -214,7 +215,7 @@ bool WeddingView::touchRingView(vel::Vec2 at) {
 void WeddingView::chooseDesign(int panel) {
     int mode = ringMode_;
     if (mode != 1 && mode != 2) return;
-    if (ringPanel(3)->getOpacity() != 255) {
+    if (!isUsable(ringPanel(3))) {
         ringPanel(2)->runAction(vel::FadeIn::create(1.0f));
         ringPanel(3)->runAction(vel::FadeIn::create(1.0f));
     }
@@ -226,7 +227,7 @@ void WeddingView::chooseDesign(int panel) {
     part->setTexture(ringPicture(mode, panel, design));
     bool allChosen = true;
     for (int p = 1; p <= 3; ++p) allChosen = allChosen && ringPart(mode, p)->getOpacity() != 0;
-    if (allChosen && done_->getNumberOfRunningActions() == 0) done_->runAction(doneWobble());
+    if (allChosen && isIdle(done_)) done_->runAction(doneWobble());
 }
 
 void WeddingView::closeRingView() {
@@ -300,8 +301,7 @@ void WeddingView::touchRingCeremony(vel::Vec2 at) {
     const GivingRow& giving = kGiving[mode - 1];
     vel::Sprite* box = ringBox(giving.box);
     vel::Node* hand = box->getParent();
-    if (!hand || !box->getBoundingBox().containsPoint(hand->convertToNodeSpace(convertToWorldSpace(at))))
-        return;
+    if (!hand || !hits(box, hand->convertToNodeSpace(convertToWorldSpace(at)))) return;
     TapButton();
     hands_[std::size_t(giving.groomHand)]->runAction(vel::MoveBy::create(1.0f, {100, 0}));
     hands_[std::size_t(giving.brideHand)]->runAction(vel::MoveBy::create(1.0f, {-100, 0}));

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_engine.h"
 #include "game/activities/wedding/ceremony_passages.h"
 #include "game/bride/bride.h"
+#include "game/kit/node_state.h"
 #include "game/kit/scene_helpers.h"
 #include "game/kit/screen.h"
 #include "game/kit/transition_cover.h"
@@ -84,6 +85,8 @@ vel::RefPtr<vel::Action> forever(vel::RefPtr<vel::ActionInterval> a) {
 }
 
 }  // namespace
+
+void WeddingView::choicePictures(std::vector<std::string>& into) { girlPictures(into); }
 
 vel::RefPtr<vel::Scene> WeddingView::createScene() { return activityScene<WeddingView>(); }
 
@@ -201,10 +204,10 @@ void WeddingView::handOverCoin(bool groom) {
 }
 
 void WeddingView::finale() {
-    if (nextButton()->getNumberOfRunningActions() != 0) return;
+    if (!isIdle(nextButton())) return;
     vel::Size area = designArea();
     setParticle(this, {area.width / 2, area.height / 2}, true);
-    nextButton()->runAction(forever(pulse(0.3f, 0.3f, 0.9f, 1.0f)));
+    nextButton()->runAction(pulseForever());
 }
 
 // ---- The script -----------------------------------------------------------------------------
@@ -265,7 +268,7 @@ void WeddingView::writeDialogue(std::string text) {
     float typed = kTypeDelay + kTypeStep * float(text.empty() ? 0 : text.size() - 1);
     arrow_->runAction(vel::Sequence::create({
         vel::DelayTime::create(typed),
-        vel::CallFunc::create([this] { arrow_->runAction(forever(pulse(0.3f, 0.3f, 0.9f, 1.0f))); }),
+        vel::CallFunc::create([this] { arrow_->runAction(pulseForever()); }),
     }));
 }
 
@@ -320,7 +323,7 @@ void WeddingView::createGirlLipsing(float seconds) { pulseMouthOverlay(figures_.
 bool WeddingView::onTouchesBegan(vel::Touch* touch, vel::Event* event) {
     if (isLeaving() || hasCover(this)) return true;
     // The menu stops every sound before it leaves (the back key does so in the frame).
-    if (isInputLive() && homeButton()->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) {
+    if (isInputLive() && hits(homeButton(), convertTouchToNodeSpace(touch))) {
         vel::AudioEngine::getInstance()->stopAllEffects();
     }
     return ActivityFrame::onTouchesBegan(touch, event);
@@ -337,11 +340,11 @@ void WeddingView::onActivityTouch() {
         touchRingCeremony(p);
         return;
     }
-    if (yes_->getBoundingBox().containsPoint(p)) {
+    if (hits(yes_, p)) {
         answer(true);
-    } else if (no_->getBoundingBox().containsPoint(p)) {
+    } else if (hits(no_, p)) {
         answer(false);
-    } else if (arrow_->getBoundingBox().containsPoint(popup_->convertToNodeSpace(convertToWorldSpace(p)))) {
+    } else if (hits(arrow_, popup_->convertToNodeSpace(convertToWorldSpace(p)))) {
         TapButton();
         busyFor(kAfterTap);
         dismissButton(arrow_);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
@@ -24,6 +25,8 @@ namespace game {
 class WeddingView final : public ActivityFrame {
 public:
     static vel::RefPtr<vel::Scene> createScene();
+    // What its build shows of the player's choices (the bride's look), appended to into.
+    static void choicePictures(std::vector<std::string>& into);
     WeddingView();
 
     // One step of the chain at the current action index, which then moves on.

@@ -7,7 +7,8 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/particles/particle_library.h"
+#include "engine/particles/internal/particle_library.h"
+#include "engine/particles/internal/presets.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"

@@ -283,6 +283,12 @@ TEST_F(TextureCacheTest, PrefetchedPicturesAreDecodedOnceOffTheCaller) {
     }
     EXPECT_EQ(cache->counters().decodedOnRequest, before.decodedOnRequest);
     EXPECT_EQ(cache->addImage("rgba.png")->argb()[0], 0xFFFF0000u);
+    // The worker worked out what the picture covers too: its first frame culls like the later ones.
+    for (const char* name : {"rgba.png", "gray.jpg"}) {
+        const Texture2D::Coverage& c = cache->addImage(name)->coverage();
+        EXPECT_TRUE(c.known) << name;
+        EXPECT_EQ(c.opaque, std::string_view(name) == "gray.jpg") << name;
+    }
 
     // A request that comes while the decode may still be queued or running takes that decode
     // (or, not started yet, does it itself): either way the file is decoded once.

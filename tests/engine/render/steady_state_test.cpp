@@ -2,41 +2,16 @@
 // render texture's pending list all keep their capacity; swapping cached pictures by name builds no key.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "engine/render/compositor.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "render_test_util.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-// Kept out of line so the compiler does not pair the inlined malloc and free with new/delete.
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocations.h"
 
 namespace vel {
 namespace {
-
-template <class F>
-int allocationsDuring(F&& f) {
-    allocations = 0;
-    counting = true;
-    f();
-    counting = false;
-    return allocations;
-}
 
 TEST(SteadyState, RedrawingAllocatesNothing) {
     std::mt19937 rng(5);
@@ -68,8 +43,8 @@ TEST(SteadyState, RedrawingAllocatesNothing) {
     };
     drawFrame();
     drawInto();
-    EXPECT_EQ(allocationsDuring(drawFrame), 0);
-    EXPECT_EQ(allocationsDuring(drawInto), 0);
+    EXPECT_EQ(testsupport::allocationsDuring(drawFrame), 0);
+    EXPECT_EQ(testsupport::allocationsDuring(drawInto), 0);
     EXPECT_GT(list.size(), 10u);
 }
 
@@ -82,7 +57,7 @@ TEST(SteadyState, SwappingCachedPicturesByNameAllocatesNothing) {
     auto swap = [&] {
         for (int i = 0; i < 4; ++i) sprite->setTexture(names[i % 2]);
     };
-    EXPECT_EQ(allocationsDuring(swap), 0);
+    EXPECT_EQ(testsupport::allocationsDuring(swap), 0);
     EXPECT_EQ(sprite->getTexture()->name(), names[1]);
 }
 

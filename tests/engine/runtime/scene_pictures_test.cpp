@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 
 namespace vel {
@@ -84,6 +85,76 @@ TEST_F(PictureBookFile, ADamagedBookIsRefusedWholeAndChangesNothing) {
         EXPECT_TRUE(book->buildOf("Dressup").empty()) << text;
         EXPECT_TRUE(book->successorsOf("A", "B").empty()) << text;
     }
+}
+
+// What a launch learned comes back at the next one from the writable folder, as long as it
+// grew from the shipped book of this pack; otherwise, or when the file is damaged, the
+// shipped book is what the game starts from, and only damage is worth a log line.
+TEST_F(PictureBookFile, TheLearnedBookComesBackWhenItGrewFromThisPacksShippedBook) {
+    ScenePictures* book = ScenePictures::getInstance();
+    FileUtils* files = FileUtils::getInstance();
+    const std::string writable = files->getWritablePath();
+    files->setWritablePath((dir_ / "w").string());
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    auto writeShipped = [&](const char* text) { std::ofstream(dir_ / "shipped_book.txt") << text; };
+    const fs::path learned = fs::path(files->getWritablePath()) / kLearnedBookFile;
+    auto launch = [&] {
+        book->reset();
+        lines.clear();
+        book->loadBooks("shipped_book.txt");
+    };
+
+    writeShipped("picture book 1\nbuild\tMain\tbg.png\nnext\tMain\tLevel\t1\n");
+    launch();
+    EXPECT_TRUE(lines.empty()) << "no learned book yet";
+    ASSERT_EQ(book->buildOf("Main"), (Names{"bg.png"}));
+    ASSERT_TRUE(book->load("picture book 1\nbuild\tDressup\tdress.png\nnext\tMain\tDressup\t1\n"));
+    ASSERT_TRUE(book->saveLearned());
+
+    launch();
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(book->buildOf("Main"), (Names{"bg.png"}));
+    EXPECT_EQ(book->buildOf("Dressup"), (Names{"dress.png"})) << "learned last launch";
+    EXPECT_EQ(book->successorsOf("", "Main"), (Names{"Dressup", "Level"}));
+    book->saveLearned();
+    launch();
+    EXPECT_NE(book->save().find("next\tMain\tLevel\t1\n"), std::string::npos)
+        << "the shipped book is not counted again on every launch";
+
+    writeShipped("picture book 1\nbuild\tMain\tpanel.png\n");  // a new version of the pack
+    launch();
+    EXPECT_TRUE(lines.empty()) << "a book of another pack is set aside quietly";
+    EXPECT_EQ(book->buildOf("Main"), (Names{"panel.png"}));
+    EXPECT_TRUE(book->buildOf("Dressup").empty());
+
+    book->saveLearned();
+    std::string header, base;
+    {
+        std::ifstream in(learned);
+        std::getline(in, header);
+        std::getline(in, base);
+    }
+    struct Bad {
+        std::string text;
+        bool logged;
+    };
+    const Bad bad[] = {
+        {header + "\n" + base + "\nstep\tA\n", true},  // torn after its base line
+        {header + "\nbuild\tMain\tbg.png\n", true},    // no base line
+        {"\x01\x02\xff", true},
+        {header + "\nbase\t0123\nbuild\tMain\n", false},  // another pack's, whatever follows
+    };
+    for (const Bad& b : bad) {
+        std::ofstream(learned, std::ios::trunc) << b.text;
+        launch();
+        EXPECT_EQ(book->buildOf("Main"), (Names{"panel.png"})) << "the shipped book, for " << b.text;
+        int naming = 0;
+        for (const std::string& l : lines) naming += l.find(learned.string()) != std::string::npos;
+        EXPECT_EQ(naming, b.logged ? 1 : 0) << b.text;
+    }
+    setLogSink(previous);
+    files->setWritablePath(writable);
 }
 
 }  // namespace

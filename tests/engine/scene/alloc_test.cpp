@@ -1,31 +1,12 @@
 // Steady-state frames allocate nothing: updating actions and timers and filling the draw list.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/actions/actions.h"
 #include "engine/render/texture.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/testing/harness.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Replacing new and delete together is what the language allows; the compiler does not see
-// that they pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocations.h"
 
 namespace vel {
 namespace {
@@ -58,9 +39,10 @@ TEST(Allocations, SteadyStateFramesAllocateNothing) {
         scene->visit(ctx, h.director().getRootTransform());
     };
     for (int i = 0; i < 30; ++i) frame();  // warm up: lists reach their sizes
-    long before = gAllocations;
-    for (int i = 0; i < 120; ++i) frame();
-    EXPECT_EQ(gAllocations - before, 0);
+    const long allocations = testsupport::allocationsDuring([&] {
+        for (int i = 0; i < 120; ++i) frame();
+    });
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(ticks, 30);
     EXPECT_GT(list.size(), 100u);
 }

@@ -1,4 +1,4 @@
-#include "engine/text/font.h"
+#include "engine/text/internal/font.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
-#include "engine/text/text_raster.h"
-#include "engine/text/utf8.h"
+#include "engine/text/internal/text_raster.h"
+#include "engine/text/internal/utf8.h"
 
 namespace vel {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/text/text_layout.h"
+#include "engine/text/internal/text_layout.h"
 
 namespace vel {
 namespace {

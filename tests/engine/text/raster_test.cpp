@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/text/text_raster.h"
+#include "engine/text/internal/text_raster.h"
 
 namespace vel {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/text/utf8.h"
+#include "engine/text/internal/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@ struct Utf8Case {
     std::string bytes;
     std::u32string codepoints;
     std::size_t completeBytes;
+    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Utf8Decode : public testing::TestWithParam<Utf8Case> {};

@@ -238,6 +238,9 @@ TEST_P(Lifecycle, BackgroundSilencesAndReturnRestoresOnlyWithSoundOn) {
     EXPECT_TRUE(w.h.audio().playingEffects()[0].paused);
     EXPECT_EQ(w.h.audio().getMusicVolume(), game::kSilentVolume);
     EXPECT_EQ(w.h.audio().getEffectsVolume(), game::kSilentVolume);
+    // Silent is the smallest positive normal float, not 0.
+    EXPECT_EQ(w.h.audio().getMusicVolume(), 1.17549435e-38f);
+    EXPECT_EQ(w.h.audio().getEffectsVolume(), 1.17549435e-38f);
 
     w.h.returnToForeground();
     EXPECT_FALSE(w.h.director().isPaused());

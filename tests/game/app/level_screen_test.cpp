@@ -159,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Activities, PreviewOpens,
                          ::testing::Values(std::pair{1, "hairSalon"}, std::pair{2, "SpaView"},
                                            std::pair{3, "MakeupView"}, std::pair{4, "DressupView"},
                                            std::pair{5, "WeddingView"}, std::pair{6, "BukeyView"},
-                                           std::pair{7, "Photoshoot"}, std::pair{8, "CarDecoration"}));
+                                           std::pair{7, "Photoshoot"}, std::pair{8, "CarDecoration"}),
+                         [](const auto& info) {
+                             return "Slot" + std::to_string(info.param.first) + "_" + info.param.second;
+                         });
 
 }  // namespace

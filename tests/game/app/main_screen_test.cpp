@@ -149,6 +149,8 @@ TEST_F(MainScreenTest, SoundSwitchMutesAndStaysMutedThroughBackgroundAndReturn) 
     EXPECT_EQ(game::Music, 0);
     EXPECT_EQ(w.h.audio().getMusicVolume(), game::kSilentVolume);
     EXPECT_EQ(w.h.audio().getEffectsVolume(), game::kSilentVolume);
+    EXPECT_EQ(w.h.audio().getMusicVolume(), 1.17549435e-38f);
+    EXPECT_EQ(w.h.audio().getEffectsVolume(), 1.17549435e-38f);
     EXPECT_NE(w.h.find(byPicture("Setting_sound_0.png")), nullptr);
 
     w.h.enterBackground();

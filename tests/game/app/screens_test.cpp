@@ -88,7 +88,7 @@ constexpr Screen kScreens[] = {
     {"main", &game::MainScreen::createScene, 1.3, false},
     {"level", &game::LevelScreen::createScene, 0.5, false},
     {"exit_popup", &game::MainScreen::createScene, 2.0, true},
-    {"standin_wedding", &wedding, 0.5, false},
+    {"wedding", &wedding, 0.5, false},
 };
 
 class Screens : public ::testing::TestWithParam<std::tuple<Screen, Window>> {};

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/render/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "game/bride/bride.h"
 #include "tests/game/bride/bride_world.h"
@@ -335,6 +337,39 @@ bool inPack(const std::string& picture) {
 }
 
 // Every picture the rules can form, for every value a category can take, comes with the pack.
+// What a scene names ahead for its figure is everything the build asks for, whatever the look:
+// built after those pictures were prefetched, the figure decodes none itself.
+TEST(FigurePictures, NameEveryPictureTheBuildAsksForAtAnyLook) {
+    struct Case {
+        const game::FigureVariant* variant;
+        game::BuildOptions options;
+    };
+    const Case cases[] = {{&game::kCloseUpFigure, {}},
+                          {&game::kFullBodyFigure, {}},
+                          {&game::kBouquetFrontFigure, {.bouquet = 3}}};
+    vel::TextureCache* cache = vel::TextureCache::getInstance();
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 4; ++round) {
+            BrideWorld w;
+            for (Look look : {M, D})
+                for (int k = 1; k <= (look == M ? 10 : 4); ++k)
+                    *game::maintainEntry(look, k) =
+                        std::uniform_int_distribution<int>(0, game::findCategory(look, k)->largest)(rng);
+            std::vector<std::string> names;
+            game::figurePictures(*c.variant, names, c.options);
+            cache->removeAllTextures();
+            cache->prefetch(names);
+            cache->waitForPrefetches();
+            const uint64_t decoded = cache->counters().decodedOnRequest;
+            game::buildFigure(w.layer.get(), *c.variant, c.options);
+            EXPECT_EQ(cache->counters().decodedOnRequest, decoded) << "round " << round;
+            cache->forgetPrefetches();
+        }
+    }
+    cache->removeAllTextures();
+}
+
 TEST(FigureContent, EveryPictureTheRulesFormIsInThePack) {
     for (Look look : {M, D}) {
         for (int k = 1; k <= (look == M ? 10 : 4); ++k) {

@@ -85,6 +85,7 @@ TEST_P(FrameGate, HomeIgnoredUntilInputGoesLiveThenLeavesOnce) {
     EXPECT_EQ(w.effectsPlayed("TapButton.mp3"), 1);
     EXPECT_TRUE(probe->isLeaving());
     EXPECT_EQ(probe->homeButton()->getOpacity(), game::kUsedUp);
+    EXPECT_EQ(probe->homeButton()->getOpacity(), 254) << "254: used up";
     // Busy: every further tap is ignored, the tools' included.
     int touchesAtLeave = probe->toolTouches;
     w.h.advance(0.1);

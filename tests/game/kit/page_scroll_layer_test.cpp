@@ -42,6 +42,7 @@ struct DragCase {
     int offset = 0;
     float xWhileDragging;
     int pageAfter;
+    float xAfter;  // settled on pageAfter
 };
 
 class PageDrag : public ::testing::TestWithParam<DragCase> {};
@@ -65,50 +66,72 @@ TEST_P(PageDrag, FollowsTheFingerThenSnapsToAWholePage) {
     EXPECT_EQ(pages->currentPage(), c.pageAfter);
     w.h.advance(kSettle);
     EXPECT_FLOAT_EQ(pages->getPositionX(), float((1 - c.pageAfter) * pages->pageWidth()));
+    EXPECT_FLOAT_EQ(pages->getPositionX(), c.xAfter);
     EXPECT_FLOAT_EQ(pages->getPositionY(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PageDrag,
-    ::testing::Values(
-        DragCase{
-            .name = "ShortLeftStays", .startPage = 1, .drag = -100, .xWhileDragging = -100, .pageAfter = 1},
-        // 768 / -7 truncates to -109: that far is not yet enough.
-        DragCase{
-            .name = "AtThresholdStays", .startPage = 1, .drag = -109, .xWhileDragging = -109, .pageAfter = 1},
-        DragCase{.name = "LeftTurnsOn", .startPage = 1, .drag = -110, .xWhileDragging = -110, .pageAfter = 2},
-        DragCase{
-            .name = "RightTurnsBack", .startPage = 2, .drag = 110, .xWhileDragging = -658, .pageAfter = 1},
-        DragCase{.name = "LeftOnLastStays",
-                 .startPage = 21,
-                 .drag = -110,
-                 .xWhileDragging = -15470,
-                 .pageAfter = 21},
-        DragCase{.name = "NoBounceHeldAtFirst",
-                 .startPage = 1,
-                 .drag = 200,
-                 .bounce = false,
-                 .xWhileDragging = 0,
-                 .pageAfter = 1},
-        DragCase{.name = "BouncePullsPastFirst",
-                 .startPage = 1,
-                 .drag = 200,
-                 .xWhileDragging = 200,
-                 .pageAfter = 1},
-        DragCase{.name = "ListenerOffIgnoresDrags",
-                 .startPage = 3,
-                 .drag = -300,
-                 .listener = false,
-                 .xWhileDragging = -1536,
-                 .pageAfter = 3},
-        // Narrower pages stop at the last page, not a design width per page further.
-        DragCase{.name = "OffsetClampsAtLastPage",
-                 .startPage = 21,
-                 .drag = -110,
-                 .bounce = false,
-                 .offset = 100,
-                 .xWhileDragging = -668 * 20,
-                 .pageAfter = 21}),
+    ::testing::Values(DragCase{.name = "ShortLeftStays",
+                               .startPage = 1,
+                               .drag = -100,
+                               .xWhileDragging = -100,
+                               .pageAfter = 1,
+                               .xAfter = 0},
+                      // 768 / -7 truncates to -109: that far is not yet enough.
+                      DragCase{.name = "AtThresholdStays",
+                               .startPage = 1,
+                               .drag = -109,
+                               .xWhileDragging = -109,
+                               .pageAfter = 1,
+                               .xAfter = 0},
+                      DragCase{.name = "LeftTurnsOn",
+                               .startPage = 1,
+                               .drag = -110,
+                               .xWhileDragging = -110,
+                               .pageAfter = 2,
+                               .xAfter = -768},
+                      DragCase{.name = "RightTurnsBack",
+                               .startPage = 2,
+                               .drag = 110,
+                               .xWhileDragging = -658,
+                               .pageAfter = 1,
+                               .xAfter = 0},
+                      DragCase{.name = "LeftOnLastStays",
+                               .startPage = 21,
+                               .drag = -110,
+                               .xWhileDragging = -15470,
+                               .pageAfter = 21,
+                               .xAfter = -15360},
+                      DragCase{.name = "NoBounceHeldAtFirst",
+                               .startPage = 1,
+                               .drag = 200,
+                               .bounce = false,
+                               .xWhileDragging = 0,
+                               .pageAfter = 1,
+                               .xAfter = 0},
+                      DragCase{.name = "BouncePullsPastFirst",
+                               .startPage = 1,
+                               .drag = 200,
+                               .xWhileDragging = 200,
+                               .pageAfter = 1,
+                               .xAfter = 0},
+                      DragCase{.name = "ListenerOffIgnoresDrags",
+                               .startPage = 3,
+                               .drag = -300,
+                               .listener = false,
+                               .xWhileDragging = -1536,
+                               .pageAfter = 3,
+                               .xAfter = -1536},
+                      // Narrower pages stop at the last page, not a design width per page further.
+                      DragCase{.name = "OffsetClampsAtLastPage",
+                               .startPage = 21,
+                               .drag = -110,
+                               .bounce = false,
+                               .offset = 100,
+                               .xWhileDragging = -668 * 20,
+                               .pageAfter = 21,
+                               .xAfter = -13360}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageScrollLayer, LaysPagesSideBySideFromPageOne) {

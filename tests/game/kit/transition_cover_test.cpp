@@ -41,6 +41,7 @@ TEST(TransitionCover, BlackAtHalfASecondThenGoneAfterItsFadeOut) {
         ASSERT_NE(w.cover(), nullptr);
         EXPECT_EQ(w.cover()->getOpacity(), 0);
         EXPECT_EQ(w.cover()->getLocalZOrder(), game::kCoverZ);
+        EXPECT_EQ(w.cover()->getLocalZOrder(), 1000);
         EXPECT_FLOAT_EQ(w.cover()->getScale(), 5.0f);
         EXPECT_TRUE(game::hasCover(w.layer.get()));
 

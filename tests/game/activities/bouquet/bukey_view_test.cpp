@@ -49,6 +49,11 @@ constexpr vel::Vec2 kAway{384, 950};
 struct NumberCase {
     int stored;
     int shown;
+    const char* bouquet;  // thrown and caught
+    const char* inHand;
+    friend void PrintTo(const NumberCase& c, std::ostream* os) {
+        *os << "stored " << c.stored << ", bouquet " << c.shown << " shown";
+    }
 };
 
 class BouquetNumber : public ::testing::TestWithParam<NumberCase> {};
@@ -63,12 +68,17 @@ TEST_P(BouquetNumber, ComesFromTheDressUpAndLeavesTheFirstOneStored) {
     EXPECT_EQ(v->thrownBouquet()->getPictureName(), "BVB_Bukey_" + n + ".png");
     EXPECT_EQ(v->caughtBouquet()->getPictureName(), "BVB_Bukey_" + n + ".png");
     EXPECT_EQ(v->handBouquet()->getPictureName(), "DV_UseItem_3_" + n + ".png");
+    EXPECT_EQ(v->thrownBouquet()->getPictureName(), GetParam().bouquet);
+    EXPECT_EQ(v->caughtBouquet()->getPictureName(), GetParam().bouquet);
+    EXPECT_EQ(v->handBouquet()->getPictureName(), GetParam().inHand);
     // Thrown away here: every later scene shows bouquet 1.
     EXPECT_EQ(game::dressupMaintain[2], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BouquetNumber,
-                         ::testing::Values(NumberCase{0, 1}, NumberCase{7, 7}, NumberCase{1, 1}));
+                         ::testing::Values(NumberCase{0, 1, "BVB_Bukey_1.png", "DV_UseItem_3_1.png"},
+                                           NumberCase{7, 7, "BVB_Bukey_7.png", "DV_UseItem_3_7.png"},
+                                           NumberCase{1, 1, "BVB_Bukey_1.png", "DV_UseItem_3_1.png"}));
 
 TEST(BukeyView, CountsDownThenThrowsWithTheCountdownDeafToThePanel) {
     BouquetWorld w;
@@ -110,6 +120,9 @@ struct ClampCase {
     vel::Size window;
     float to;
     float at;
+    friend void PrintTo(const ClampCase& c, std::ostream* os) {
+        *os << c.window.width << "x" << c.window.height << ": dragged to x " << c.to << ", stays at " << c.at;
+    }
 };
 
 class PanelClamp : public ::testing::TestWithParam<ClampCase> {};

@@ -76,6 +76,7 @@ TEST_F(CarDecorationTest, EachToolCyclesItsDecorationThroughFiveLooksAndOff) {
     unlockAll();
     CarDecoration* car = open();
     const int looks[] = {1, 2, 3, 4, 5, 0, 1};
+    const char* const backToLookOne[] = {"CD_UseItem_1_1.png", "CD_UseItem_2_1.png", "CD_UseItem_3_1.png"};
     for (int kind = 1; kind <= 3; ++kind) {
         showTool(car, kind);
         vel::Sprite* decoration = car->car().decoration(kind);
@@ -86,6 +87,7 @@ TEST_F(CarDecorationTest, EachToolCyclesItsDecorationThroughFiveLooksAndOff) {
             EXPECT_EQ(decoration->isVisible(), look != 0) << "kind " << kind << " look " << look;
             EXPECT_EQ(decoration->getPictureName(), game::decorationPicture(kind, look));
         }
+        EXPECT_EQ(decoration->getPictureName(), backToLookOne[kind - 1]);
     }
     EXPECT_EQ(game::decorationPicture(2, 4), "CD_UseItem_2_4.png");
 }

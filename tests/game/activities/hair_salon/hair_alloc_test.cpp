@@ -1,28 +1,10 @@
 // Steady blowing allocates nothing per frame: the flutter reuses one animation per strand.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "tests/game/activities/hair_salon/salon_world.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Replacing new and delete together is what the language allows; the compiler does not see
-// that they pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocations.h"
 
 namespace {
 
@@ -40,9 +22,10 @@ TEST(HairAllocations, SteadyBlowingAllocatesNothing) {
     ASSERT_EQ(salon->applying(), game::ToolKind::Blower);
     // Long enough for every list to reach its size and every flutter to run a few times.
     for (int i = 0; i < 90; ++i) w.h.move(at(++frame));
-    long before = gAllocations.load();
-    for (int i = 0; i < 60; ++i) w.h.move(at(++frame));
-    EXPECT_EQ(gAllocations.load() - before, 0) << "allocations in 60 frames of blowing";
+    const long allocations = testsupport::allocationsDuring([&] {
+        for (int i = 0; i < 60; ++i) w.h.move(at(++frame));
+    });
+    EXPECT_EQ(allocations, 0) << "allocations in 60 frames of blowing";
     w.h.release(at(frame));
 }
 

@@ -46,11 +46,14 @@ TEST(HairStyle, StrandsArriveStyledOnTheirRoots) {
         vel::Vec2 root;
         float rotation;
         int tag;
+        const char* picture;
     };
     const Row rows[] = {
-        {true, 0, {196, 579}, 198.04f, 3},   {true, 17, {404, 852}, 217.57f, 3},
-        {true, 20, {472, 844}, 149.08f, 3},  {false, 0, {403, 433}, 180.56f, 1},
-        {false, 32, {473, 845}, 147.49f, 3},
+        {true, 0, {196, 579}, 198.04f, 3, "HV_Soft_Curl_Hair_1.png"},
+        {true, 17, {404, 852}, 217.57f, 3, "HV_Soft_Curl_Hair_1.png"},
+        {true, 20, {472, 844}, 149.08f, 3, "HV_Soft_Curl_Hair_1.png"},
+        {false, 0, {403, 433}, 180.56f, 1, "HV_Straight_Hair_1.png"},
+        {false, 32, {473, 845}, 147.49f, 3, "HV_Soft_Curl_Hair_1.png"},
     };
     for (const Row& r : rows) {
         const vel::Sprite* s = (r.front ? salon->frontHair() : salon->backHair())[std::size_t(r.index)].get();
@@ -58,6 +61,7 @@ TEST(HairStyle, StrandsArriveStyledOnTheirRoots) {
         EXPECT_FLOAT_EQ(s->getRotation(), r.rotation) << r.index;
         EXPECT_EQ(s->getTag(), r.tag) << r.index;
         EXPECT_EQ(s->getPictureName(), game::hairPicture(r.tag, 1));
+        EXPECT_EQ(s->getPictureName(), r.picture) << r.index;
         EXPECT_EQ(s->getAnchorPoint(), vel::Vec2(0.48f, 0.04f));
         EXPECT_EQ(s->getColor(), (vel::Color3B{186, 122, 89}));
         EXPECT_EQ(s->getLocalZOrder(), r.front ? 3 : 1);
@@ -164,6 +168,7 @@ TEST_F(AttachmentPoolTest, BubblesPulseAndRemovalLeavesTheWetMark) {
     salon->removeShowerDropFront(1);
     salon->removeShmpooBubbleBack(0);
     EXPECT_EQ(strand->getRotation(), game::kWetRotation);
+    EXPECT_EQ(strand->getRotation(), 180.0f) << "exactly 180: still wet";
     // A parked bubble keeps its pulse until it is used again.
     EXPECT_EQ(bubble->getNumberOfRunningActions(), 1u);
 }

@@ -225,6 +225,9 @@ TEST_F(HairToolsTest, TheBlowerPointsEveryLongStrandAwayAndFlutters) {
             EXPECT_EQ(s->getPictureName(), game::hairPicture(s->getTag(), 2));
         }
     }
+    // Frame 2 of each strand's own family: front 0 is a soft curl, back 0 straight.
+    EXPECT_EQ(f0()->getPictureName(), "HV_Soft_Curl_Hair_2.png");
+    EXPECT_EQ(b0()->getPictureName(), "HV_Straight_Hair_2.png");
     EXPECT_EQ(salon->frontHair()[5]->getRotation(), shortRotation);
     w.h.advance(0.2);
     EXPECT_EQ(f0()->getPictureName(), "HV_Soft_Curl_Hair_1.png");
@@ -282,12 +285,19 @@ TEST_F(HairCombTest, FollowsWithinSixtyDegreesOfTheStrokesStartAcrossUp) {
 }
 
 TEST_F(HairToolsTest, TextureToolsSwapTheFamily) {
-    const std::pair<ToolKind, int> rows[] = {
-        {ToolKind::Straightener, 1}, {ToolKind::Curler, 2}, {ToolKind::SoftCurler, 3}, {ToolKind::Curler, 2}};
-    for (auto [kind, tag] : rows) {
+    const struct {
+        ToolKind kind;
+        int tag;
+        const char* picture;
+    } rows[] = {{ToolKind::Straightener, 1, "HV_Straight_Hair_1.png"},
+                {ToolKind::Curler, 2, "HV_Curl_Hair_1.png"},
+                {ToolKind::SoftCurler, 3, "HV_Soft_Curl_Hair_1.png"},
+                {ToolKind::Curler, 2, "HV_Curl_Hair_1.png"}};
+    for (auto [kind, tag, picture] : rows) {
         apply(kind, at(f0(), kW / 2, 200));
         EXPECT_EQ(f0()->getTag(), tag);
         EXPECT_EQ(f0()->getPictureName(), game::hairPicture(tag, 1));
+        EXPECT_EQ(f0()->getPictureName(), picture);
     }
     // Too short to curl.
     f1()->setScaleY(0.2f);

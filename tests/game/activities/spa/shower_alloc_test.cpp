@@ -1,27 +1,8 @@
 // Steady showering allocates nothing: the drops come from a pool, splashes reuse one brush.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/game/activities/spa/spa_world.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Replacing new and delete together is what the language allows; the compiler does not see
-// that they pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocations.h"
 
 namespace {
 
@@ -29,10 +10,7 @@ using spatest::SpaTest;
 
 TEST_F(SpaTest, SteadyShoweringAllocatesNothing) {
     open();
-    pick(0);
-    coverAll();
-    lift();
-    w.h.advance(0.6);
+    coverWith(0);
     pick(1);
     // Over the right cheek only: the left stays dry, so the shower goes on.
     carryTo({640, 640});
@@ -43,13 +21,14 @@ TEST_F(SpaTest, SteadyShoweringAllocatesNothing) {
         w.h.renderFrame();
     }
     ASSERT_EQ(spa->selectedTool(), 1);
-    const long before = gAllocations.load();
-    for (int i = 0; i < 120; ++i) {
-        w.h.advanceFrames(1);
-        w.h.renderFrame();
-    }
+    const long allocations = testsupport::allocationsDuring([&] {
+        for (int i = 0; i < 120; ++i) {
+            w.h.advanceFrames(1);
+            w.h.renderFrame();
+        }
+    });
     EXPECT_GT(spa->dropsInFlight(), 100);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(allocations, 0);
     lift();
 }
 

@@ -130,10 +130,7 @@ TEST_F(SpaTest, HalfMaskResumesWithoutANewSnapshot) {
 
 TEST_F(SpaTest, ShowerLiftedEarlyReopensTheEyesAndLeavesTheFacePartlyWashed) {
     open();
-    pick(0);
-    coverAll();
-    lift();
-    w.h.advance(0.6);
+    coverWith(0);
     pick(1);
     carryTo(game::spa::kCheckPointsAt[5] + vel::Vec2{178, 116}, 40);
     w.h.advance(1.0);
@@ -205,14 +202,8 @@ TEST_F(SpaTest, SplashesWetACheckPointOnTheThirdWithinTwenty) {
 
 TEST_F(SpaTest, TowelClearsTheDustAtTheEleventhPointButMustDryAll) {
     open();
-    pick(0);
-    coverAll();
-    lift();
-    w.h.advance(0.6);
-    pick(1);
-    showerAll();
-    lift();
-    w.h.advance(0.6);
+    coverWith(0);
+    showerWith(1);
     pick(2);
     int dried = 0;
     for (vel::Vec2 at : game::spa::kCheckPointsAt) {
@@ -367,14 +358,8 @@ TEST_F(SpaTest, SteamerStartsAtTheToolCoversAtSeventyAndResetsTheChecks) {
 // Faults mended, each with its scene.
 TEST_F(SpaTest, HalfDriedDustStaysInTheNextSnapshot) {
     open();
-    pick(0);
-    coverAll();
-    lift();
-    w.h.advance(0.6);
-    pick(1);
-    showerAll();
-    lift();
-    w.h.advance(0.6);
+    coverWith(0);
+    showerWith(1);
     pick(2);
     for (int i = 0; i < 4; ++i) carryTo(game::spa::kCheckPointsAt[std::size_t(i)], 1000);
     lift();
@@ -402,10 +387,7 @@ TEST_F(SpaTest, HalfDriedDustStaysInTheNextSnapshot) {
 
 TEST_F(SpaTest, StepChangeRemovesDropsInFlight) {
     open();
-    pick(0);
-    coverAll();
-    lift();
-    w.h.advance(0.6);
+    coverWith(0);
     pick(1);
     carryTo({600, 650}, 40);
     w.h.advance(0.3);

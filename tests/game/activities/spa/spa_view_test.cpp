@@ -42,6 +42,11 @@ TEST_F(SpaTest, BuildsTheFigureAndItsSurfacesInOrder) {
         EXPECT_EQ(cp->getNumberOfRunningActions(), 1u);  // the idle drip
     }
     EXPECT_EQ(spa->carriedTool()->getPosition(), game::spa::kParked);
+    EXPECT_EQ(spa->carriedTool()->getPosition(), vel::Vec2(100000, 100000));
+    // The face's coverage points, first, sixth and last of the eighteen.
+    EXPECT_EQ(game::spa::kCheckPointsAt[0], vel::Vec2(333, 732));
+    EXPECT_EQ(game::spa::kCheckPointsAt[5], vel::Vec2(412, 543));
+    EXPECT_EQ(game::spa::kCheckPointsAt[17], vel::Vec2(310, 471));
     EXPECT_FALSE(spa->steamParticle()->isActive());
     EXPECT_FLOAT_EQ(spa->steamParticle()->getRotation(), -90);
     EXPECT_FALSE(tool(0)->isVisible());

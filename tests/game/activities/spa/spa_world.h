@@ -79,16 +79,9 @@ protected:
     void lift() { w.h.release(finger); }
     // A mask step through: mask, shower, towel.
     void maskStep(int mask) {
-        for (int t : {mask, mask + 1, mask + 2}) {
-            pick(t);
-            if (t == mask + 1) {
-                showerAll();
-            } else {
-                coverAll();
-            }
-            lift();
-            w.h.advance(0.6);
-        }
+        coverWith(mask);
+        showerWith(mask + 1);
+        coverWith(mask + 2);
     }
     // Puts the tool's point `own` (in its picture, from the lower-left corner) on each target.
     void touchEach(int t, const game::NodeList& targets, vel::Vec2 own) {
@@ -118,6 +111,13 @@ protected:
     void coverWith(int t) {
         pick(t);
         coverAll();
+        lift();
+        w.h.advance(0.6);
+    }
+    // A shower over the face until it is done.
+    void showerWith(int t) {
+        pick(t);
+        showerAll();
         lift();
         w.h.advance(0.6);
     }

@@ -123,6 +123,7 @@ struct LookCase {
     // bride is checked hidden unless it is shown at 0.
     std::vector<std::string> shown;
     std::vector<std::string> hidden;
+    vel::Color3B lips;  // the lip colour layer's tint, from the makeup colour table
 };
 
 class BrideLook : public ::testing::TestWithParam<LookCase> {};
@@ -149,6 +150,7 @@ TEST_P(BrideLook, FromTheAppearanceArrays) {
     vel::Node* lipColour = vel::testing::findNode(body, vel::testing::byPicture("WV_Girl_MV_7_1.png"));
     ASSERT_NE(lipColour, nullptr);
     EXPECT_EQ(lipColour->getColor(), game::makeupColour(c.makeup[6]));
+    EXPECT_EQ(lipColour->getColor(), c.lips);
     // The bouquet stays out of the church.
     EXPECT_EQ(vel::testing::findNode(body, vel::testing::byPicture("DV_UseItem_3_1.png")), nullptr);
     std::fill(std::begin(game::makeupMaintain), std::end(game::makeupMaintain), 0);
@@ -165,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "WV_Girl_DV_1_1.png", "WV_Girl_BodyUp.png", "WV_Girl_Hand_1.png"},
                  {"WV_Girl_MV_2_1.png", "WV_Girl_MV_6_1.png", "WV_Girl_MV_7_1.png", "WV_Girl_MV_8_1.png",
                   "WV_Girl_MV_9_1.png", "WV_Girl_MV_10_1.png", "WV_Girl_DV_2_1.png", "WV_Girl_DVUp_2_1.png",
-                  "WV_Girl_DV_4_1.png"}},
+                  "WV_Girl_DV_4_1.png"},
+                 {255, 255, 255}},
         LookCase{"Chosen",
                  {4, 2, 7, 10, 1, 3, 3, 9, 5, 6},
                  {9, 2, 4, 8},
@@ -173,12 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "WV_Girl_MV_5_1.png", "WV_Girl_MV_6_3.png", "WV_Girl_MV_7_1.png", "WV_Girl_MV_8_9.png",
                   "WV_Girl_MV_9_5.png", "WV_Girl_MV_10_6.png", "WV_Girl_DV_1_10.png", "WV_Girl_DV_2_2.png",
                   "WV_Girl_DVUp_2_2.png", "WV_Girl_DV_4_8.png"},
-                 {}},
+                 {},
+                 {237, 0, 124}},
         LookCase{"DressOnlyWithTheVeilHidden",
                  {0, 0, 0, 0, 0, 0, 10},
                  {1},
                  {"WV_Girl_DV_1_2.png"},
-                 {"WV_Girl_DV_2_1.png", "WV_Girl_DV_4_1.png", "WV_Girl_MV_8_1.png"}}),
+                 {"WV_Girl_DV_2_1.png", "WV_Girl_DV_4_1.png", "WV_Girl_MV_8_1.png"},
+                 {99, 0, 60}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Entrance and idle eyes ---------------------------------------------------------------
@@ -423,6 +428,7 @@ struct RingCase {
     int mode;
     const char* who;
     vel::Vec2 destination;
+    friend void PrintTo(const RingCase& c, std::ostream* os) { *os << c.who << "'s ring"; }
 };
 
 class RingDesign : public ::testing::TestWithParam<RingCase> {};

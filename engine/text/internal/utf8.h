@@ -1,5 +1,5 @@
 // UTF-8 decoding for labels. Text may be typed one byte at a time, so a valid but unfinished
-// last character is held back instead of being drawn as garbage.
+// last character is held back instead of being drawn as garbage. Private to engine/text.
 #pragma once
 
 #include <string_view>

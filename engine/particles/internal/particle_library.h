@@ -1,4 +1,5 @@
 // Particle definition files, read once per name and shared by every system made from them.
+// Private to engine/particles: other modules go through ParticleSystem::create.
 #pragma once
 
 #include <cstdint>
