@@ -5,6 +5,7 @@
 // 500 additive 32x32 sprites at fractional positions. All peers draw the same list on one core.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 #include <pixman.h>
 
 #include <cmath>
@@ -24,6 +25,14 @@ namespace {
 using namespace vel;
 
 constexpr int kW = 768, kH = 1024;
+
+// VEL_BENCH_NO_AVX512=1 runs the 256-bit kernel on machines that have 512-bit vectors, to
+// measure the 8-lane loop that most desktops (and, at half the width, phones) run.
+const bool kNoAvx512 = [] {
+    const char* v = std::getenv("VEL_BENCH_NO_AVX512");
+    if (v && *v && *v != '0') hwy::DisableTargets(HWY_AVX3 | HWY_AVX3_DL);
+    return v && *v && *v != '0';
+}();
 
 uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
 

@@ -66,11 +66,14 @@ bool Compositor::execute(const DrawList& list, Texture2D& target, bool clearFirs
     }
 
     uint32_t* px = target.argb();
-    if (clearFirst)
-        std::fill_n(px, std::size_t(target.width()) * target.height(), detail::premultiply(clearColor));
+    const uint32_t clear = detail::premultiply(clearColor);
+    const auto& cmds = list.commands();
+    if (clearFirst && cmds.empty()) std::fill_n(px, std::size_t(target.width()) * target.height(), clear);
     const detail::RasterTarget rt{px, target.width(), target.height()};
     const detail::SpanKernel kernel = scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd;
-    for (const DrawCommand& c : list.commands()) detail::rasterize(c, rt, kernel);
+    // The first command clears the target, or leaves the clear out when it covers it opaquely.
+    for (std::size_t i = 0; i < cmds.size(); ++i)
+        detail::rasterize(cmds[i], rt, kernel, clearFirst && i == 0 ? &clear : nullptr);
     target.markChanged();
 
     if (clearFirst) {

@@ -1,5 +1,6 @@
 #include "engine/render/internal/raster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -131,10 +132,13 @@ struct Edges {
 struct RowBounds {
     Edges lower;  // edges with the quad to their right
     Edges upper;
+    double clipMinX, clipMaxX;
 };
 
-RowBounds boundsOf(const double px[4], const double py[4]) {
+RowBounds boundsOf(const double px[4], const double py[4], double clipMinX, double clipMaxX) {
     RowBounds b;
+    b.clipMinX = clipMinX;
+    b.clipMaxX = clipMaxX;
     // Orientation of the corner loop, so "inside" is known for every edge.
     double area = 0;
     for (int e = 0; e < 4; ++e) area += px[e] * py[(e + 1) & 3] - px[(e + 1) & 3] * py[e];
@@ -158,9 +162,35 @@ int firstCentreAtOrAfter(double x) {
     return i + (double(i) < t);
 }
 
+// The pixels [xs, xe) of row y; false when the row has none.
+[[gnu::always_inline]] inline bool rowPixels(const RowBounds& b, int y, int& xs, int& xe) {
+    const double yc = y + 0.5;
+    double xl = b.clipMinX, xr = b.clipMaxX;
+    for (int e = 0; e < b.lower.count; ++e)
+        xl = std::max(xl, b.lower.x0[e] + (yc - b.lower.y0[e]) * b.lower.slope[e]);
+    for (int e = 0; e < b.upper.count; ++e)
+        xr = std::min(xr, b.upper.x0[e] + (yc - b.upper.y0[e]) * b.upper.slope[e]);
+    if (!(xl < xr)) return false;
+    xs = firstCentreAtOrAfter(xl);
+    xe = firstCentreAtOrAfter(xr);
+    return xe > xs;
+}
+
 }  // namespace
 
-void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kernel) {
+void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kernel, const uint32_t* clear) {
+    // The clear still owed: made before the first span, or on the way out when nothing draws,
+    // unless dropped because the command covers it.
+    struct PendingClear {
+        const RasterTarget& target;
+        const uint32_t* colour;
+        void make() {
+            if (colour) std::fill_n(target.pixels, std::size_t(target.width) * target.height, *colour);
+            colour = nullptr;
+        }
+        ~PendingClear() { make(); }
+    } pending{target, clear};
+
     if (!finite(c.transform) || !(c.quadSize.width > 0) || !(c.quadSize.height > 0)) return;
     if (!std::isfinite(c.quadSize.width) || !std::isfinite(c.quadSize.height)) return;
     const BlendMode mode = blendModeFor(c.blend);
@@ -189,9 +219,8 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     double minX = std::min({px[0], px[1], px[2], px[3]}), maxX = std::max({px[0], px[1], px[2], px[3]});
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
 
-    const RowBounds bounds = boundsOf(px, py);
     // The quad's box cut to the target: the rounding below then never leaves the target.
-    const double clipMinX = std::max(minX, 0.0), clipMaxX = std::min(maxX, double(target.width));
+    const RowBounds b = boundsOf(px, py, std::max(minX, 0.0), std::min(maxX, double(target.width)));
     const int y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
     const int y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
     // Texel coordinates in 16.16 at a target point; affine, so within the clipped box they
@@ -211,21 +240,27 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
         }
     }
 
+    // A copy writes pixels that do not depend on the target: when it covers every pixel, the
+    // clear would be overwritten. Each edge's x is monotonic in y, so a bound reached on the
+    // first and the last row holds on every row between.
+    if (pending.colour && p.mode == BlendMode::Copy && p.argb != target.pixels && y0 == 0 &&
+        y1 == target.height) {
+        int xs = 0, xe = 0;
+        if (rowPixels(b, y0, xs, xe) && xs == 0 && xe == target.width && rowPixels(b, y1 - 1, xs, xe) &&
+            xs == 0 && xe == target.width)
+            pending.colour = nullptr;
+    }
+    pending.make();
+
     // Spans go to the kernel in batches: one dispatch per batch, not per row.
     constexpr int kBatch = 256;
     Span batch[kBatch];
     int count = 0;
     for (int y = y0; y < y1; ++y) {
         const double yc = y + 0.5;
-        double xl = clipMinX, xr = clipMaxX;
-        for (int e = 0; e < bounds.lower.count; ++e)
-            xl = std::max(xl, bounds.lower.x0[e] + (yc - bounds.lower.y0[e]) * bounds.lower.slope[e]);
-        for (int e = 0; e < bounds.upper.count; ++e)
-            xr = std::min(xr, bounds.upper.x0[e] + (yc - bounds.upper.y0[e]) * bounds.upper.slope[e]);
-        if (!(xl < xr)) continue;
-        const int xs = firstCentreAtOrAfter(xl), xe = firstCentreAtOrAfter(xr);
+        int xs = 0, xe = 0;
+        if (!rowPixels(b, y, xs, xe)) continue;
         int n = xe - xs;
-        if (n <= 0) continue;
         if (count == kBatch) {
             kernel(p, batch, count);
             count = 0;

@@ -9,6 +9,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <utility>
+
 #include "engine/render/internal/span.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -365,14 +367,16 @@ template <typename Texel>
 class RowSampler {
 public:
     static constexpr bool kSkipsBlends = false;
-    RowSampler(const Texel* texels, const SpanParams& p, int32_t u, int32_t v)
-        : ix_(u >> 16), minX_(p.minX), maxX_(p.maxX), aligned_((u & 0xFF00) == 0 && (v & 0xFF00) == 0) {
-        const D32 d;
+    // w: the weights of the fractions of (u, v) (see RowWeights).
+    RowSampler(const Texel* texels, const SpanParams& p, int32_t u, int32_t v, const Weights& w)
+        : ix_(u >> 16),
+          minX_(p.minX),
+          maxX_(p.maxX),
+          aligned_((u & 0xFF00) == 0 && (v & 0xFF00) == 0),
+          w_(w) {
         const int iy = v >> 16;
         r0_ = texels + std::clamp(iy, p.minY, p.maxY) * p.stride;
         r1_ = texels + std::clamp(iy + 1, p.minY, p.maxY) * p.stride;
-        w_ = weights(weightPairs(hn::Set(d, uint32_t(u >> 8) & 255u)),
-                     weightPairs(hn::Set(d, uint32_t(v >> 8) & 255u)));
     }
 
     // The window is wider than a vector, so a whole vector and its right-hand neighbours can
@@ -384,26 +388,38 @@ public:
         const int x = ix_;
         ix_ += lanes;
         // On texel centres the right-hand texels weigh nothing: p00 is the sample.
-        if (aligned_) return split(HWY_LIKELY(inside(x, lanes - 1)) ? loadTexels(r0_ + x) : clamped(r0_, x));
+        if (aligned_) return split(HWY_LIKELY(inside(x, lanes - 1)) ? loadTexels(r0_ + x) : clamped(x).p00);
         if (HWY_LIKELY(inside(x, lanes)))
             return bilinear(loadTexels(r0_ + x), loadTexels(r0_ + x + 1), loadTexels(r1_ + x),
                             loadTexels(r1_ + x + 1), w_);
-        return bilinear(clamped(r0_, x), clamped(r0_, x + 1), clamped(r1_, x), clamped(r1_, x + 1), w_);
+        const Footprint f = clamped(x);
+        return bilinear(f.p00, f.p10, f.p01, f.p11, w_);
     }
 
 private:
     // Texels x ... x + last lie inside the window.
     bool inside(int x, int last) const { return unsigned(x - minX_) <= unsigned(maxX_ - minX_ - last); }
 
-    // Texels x, x + 1, ... of a row, each clamped to the window.
-    HWY_NOINLINE V32 clamped(const Texel* row, int x) const {
+    struct Footprint {
+        V32 p00, p10, p01, p11;
+    };
+    // Texels x, x + 1, ... and x + 1, x + 2, ... of both rows, each clamped to the window: a
+    // permutation of a vector from inside it, the same for both rows. Out of line: the edge
+    // vectors are few, and the loop keeps its registers.
+    HWY_NOINLINE Footprint clamped(int x) const {
         const D32 d;
         const DI di;
         const int lanes = int(hn::Lanes(d));
-        const int start = std::clamp(x, minX_, maxX_ - lanes + 1);
-        VI index = hn::Min(hn::Max(hn::Iota(di, x), hn::Set(di, minX_)), hn::Set(di, maxX_));
-        index = hn::Sub(index, hn::Set(di, start));
-        return hn::TableLookupLanes(loadTexels(row + start), hn::IndicesFromVec(d, index));
+        auto at = [&](const Texel* row, int from) {
+            const int start = std::clamp(from, minX_, maxX_ - lanes + 1);
+            VI index = hn::Min(hn::Max(hn::Iota(di, from), hn::Set(di, minX_)), hn::Set(di, maxX_));
+            const auto indices = hn::IndicesFromVec(d, hn::Sub(index, hn::Set(di, start)));
+            return std::pair{hn::TableLookupLanes(loadTexels(row + start), indices),
+                             hn::TableLookupLanes(loadTexels(row + start + (r1_ - r0_)), indices)};
+        };
+        const auto [p00, p01] = at(r0_, x);
+        const auto [p10, p11] = at(r0_, x + 1);
+        return {p00, p10, p01, p11};
     }
 
     int ix_, minX_, maxX_;
@@ -494,9 +510,29 @@ void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler& sampler) {
     }
 }
 
+// The bilinear weights of the row sampler, made again only when the fractions change: the
+// rows of an unrotated picture all share them.
+class RowWeights {
+public:
+    const Weights& of(int32_t u, int32_t v) {
+        const uint32_t key = (uint32_t(u) >> 8 & 255u) | (uint32_t(v) & 0xFF00u);
+        if (key != key_) {
+            const D32 d;
+            w_ = weights(weightPairs(hn::Set(d, key & 255u)), weightPairs(hn::Set(d, key >> 8)));
+            key_ = key;
+        }
+        return w_;
+    }
+
+private:
+    uint32_t key_ = ~0u;
+    Weights w_;
+};
+
 // The samplers that walk arbitrary steps, made once per batch of spans.
 struct Walkers {
     explicit Walkers(const SpanParams& p) : quads(p), pairs(p), gather(p) {}
+    RowWeights rowWeights;
     QuadSampler quads;
     PairSampler pairs;
     GatherSampler gather;
@@ -524,11 +560,12 @@ void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, W
         return runSpan<M>(p, dst, n, solid);
     }
     if (p.du == 65536 && p.dv == 0 && RowSampler<uint32_t>::usable(p)) {
+        const Weights& weights = w.rowWeights.of(u, v);
         if (p.source == SpanSource::A8) {
-            RowSampler<uint8_t> rows(p.a8, p, u, v);
+            RowSampler<uint8_t> rows(p.a8, p, u, v, weights);
             return runSpan<M>(p, dst, n, rows);
         }
-        RowSampler<uint32_t> rows(p.argb, p, u, v);
+        RowSampler<uint32_t> rows(p.argb, p, u, v, weights);
         return runSpan<M>(p, dst, n, rows);
     }
     walkSpan<M>(p, dst, n, u, v, w);

@@ -17,6 +17,9 @@ struct RasterTarget {
 // Pixels whose centres lie inside the quad (top-left rule: a pixel centre on a shared edge
 // belongs to one quad only) are drawn with the kernel. Commands that cannot draw anything
 // (no texture, empty or degenerate quad, non-finite transform, off target) are skipped.
-void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kernel);
+// With clear, the target is first filled with that colour, unless the command's pixels replace
+// every target pixel: then the fill is left out, as it would only be overwritten.
+void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kernel,
+               const uint32_t* clear = nullptr);
 
 }  // namespace vel::detail

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "engine/render/compositor.h"
 #include "render_test_util.h"
@@ -342,6 +343,68 @@ TEST(Raster, CommandsThatCannotDrawAreSkipped) {
         for (int i = 0; i < 256; ++i) changed += target->argb()[i] != 0xFF000000u;
         EXPECT_EQ(changed, 0) << k.what;
     }
+}
+
+// A first command that copies over every pixel stands in for the clear; anything less must
+// still clear, so a target full of stale pixels shows whichever way it went wrong.
+TEST(Compositor, OpaqueFirstCopyOverTheWholeTargetStandsInForTheClear) {
+    std::mt19937 rng(11);
+    constexpr int kW = 37, kH = 29;
+    auto opaque = test::randomTexture(rng, kW, kH);
+    for (int i = 0; i < kW * kH; ++i) opaque->argb()[i] |= 0xFF000000u;
+    auto translucent = test::randomTexture(rng, kW, kH);
+    for (const auto* t : {opaque.get(), translucent.get()}) {
+        t->coverage();
+        ASSERT_TRUE(t->coverage().known);
+    }
+    struct Case {
+        const char* what;
+        AffineTransform transform;
+    };
+    const AffineTransform scale = AffineTransform::scaling(1.3f, 1.2f);
+    std::vector<Case> cases = {
+        {"exactly over the target", AffineTransform::translation(0, 0)},
+        {"overhanging every side", AffineTransform::translation(-3.2f, -2.5f) * scale},
+        {"first column's centre left out", AffineTransform::translation(0.51f, 0)},
+        {"last column's centre left out", AffineTransform::translation(-0.5f, 0)},
+        {"first row's centre left out", AffineTransform::translation(0, 0.51f)},
+        {"last row's centre left out", AffineTransform::translation(0, -0.5f)},
+        {"edges on pixel centres", AffineTransform::translation(0.5f, 0.5f)},
+        {"turned a little, corners uncovered", rotation(1.5f)},
+        {"turned and large enough", AffineTransform::translation(-6, -8) * rotation(3.f) * scale * scale},
+    };
+    // Turned and scaled near the target's size: some cover it, some miss a corner on one row.
+    std::uniform_real_distribution<float> uni(0.f, 1.f);
+    for (int i = 0; i < 40; ++i)
+        cases.push_back(
+            {"turned near the size", AffineTransform::translation(-uni(rng) * 4, -uni(rng) * 4) *
+                                         rotation(uni(rng) * 8 - 4) *
+                                         AffineTransform::scaling(1 + uni(rng) * 0.3f, 1 + uni(rng) * 0.3f)});
+    const uint32_t clear = argb(255, 10, 200, 30);
+    for (const Case& k : cases)
+        for (const Texture2D* picture : {opaque.get(), translucent.get()})
+            for (bool scalar : {false, true}) {
+                DrawCommand c = test::alignedQuad(picture, 0, 0);
+                c.transform = k.transform * c.transform;
+                DrawList list;
+                list.add(c);
+                list.add(test::alignedQuad(translucent.get(), 5, 4));
+                auto stale = [&] {
+                    auto t = makeRef<Texture2D>(kW, kH);
+                    for (int i = 0; i < kW * kH; ++i) t->argb()[i] = test::randomPremultiplied(rng);
+                    return t;
+                };
+                auto expected = stale(), actual = stale();
+                std::fill_n(expected->argb(), kW * kH, clear);
+                Compositor comp;
+                comp.setScalarOnly(scalar);
+                comp.execute(list, *expected, false);
+                comp.execute(list, *actual, true, {10, 200, 30, 255});
+                int diff = 0;
+                for (int i = 0; i < kW * kH; ++i) diff += expected->argb()[i] != actual->argb()[i];
+                EXPECT_EQ(diff, 0) << k.what << (picture == opaque.get() ? ", opaque" : ", translucent")
+                                   << (scalar ? ", scalar" : ", SIMD");
+            }
 }
 
 TEST(Compositor, UnchangedClearedFrameIsSkipped) {
