@@ -4,6 +4,8 @@
 // prefetched, as a loading screen or the scene before leaves them (BM_SceneEntryFrame/<class>).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -54,16 +56,42 @@ void decodeScene(benchmark::State& state, const game::StoryRow* row) {
     const auto& names = buildPictures(*row);
     vel::TextureCache* cache = vel::TextureCache::getInstance();
     const bool workers = state.range(0) > 1;
+    // On one thread, what each picture took: the slowest one bounds what any number of workers
+    // can reach (a scene of one big picture cannot split).
+    std::vector<double> seconds(names.size(), 0.0);
+    const vel::TextureCache::WorkerLoad load0 = cache->workerLoad();
+    double wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         cache->removeAllTextures();
         state.ResumeTiming();
         if (workers) {
+            auto start = std::chrono::steady_clock::now();
             cache->prefetch(names);
             cache->waitForPrefetches();
+            wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         } else {
-            for (const std::string& n : names) cache->addImage(n);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                auto start = std::chrono::steady_clock::now();
+                cache->addImage(names[i]);
+                seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
         }
+    }
+    if (workers && wall > 0) {
+        // Decodes that ran at once: the pool's peak, and the workers' busy time over the wall time.
+        const vel::TextureCache::WorkerLoad load1 = cache->workerLoad();
+        state.counters["peak"] = load1.peakParallel;
+        state.counters["parallel"] = (load1.busySeconds - load0.busySeconds) / wall;
+    }
+    if (!workers && !names.empty()) {
+        double total = 0, slowest = 0;
+        for (double s : seconds) {
+            total += s;
+            slowest = std::max(slowest, s);
+        }
+        // The best 4-worker time as a share of this one: the slowest picture or a quarter of all.
+        state.counters["best4"] = total > 0 ? std::max(slowest / total, 0.25) : 0;
     }
     double pixels = 0;
     for (const std::string& n : names)

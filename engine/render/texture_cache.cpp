@@ -1,6 +1,7 @@
 #include "engine/render/texture_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,11 @@ public:
         std::lock_guard lock(mutex_);
         return job.state == Job::State::Done;
     }
+    // The most decodes that ran at once, and the seconds all decodes took together.
+    std::pair<int, double> load() {
+        std::lock_guard lock(mutex_);
+        return {peakRunning_, busySeconds_};
+    }
 
 private:
     void startThreads() {
@@ -87,11 +93,16 @@ private:
                 job = std::move(queue_.front());
                 queue_.pop_front();
                 job->state = Job::State::Running;
+                peakRunning_ = std::max(peakRunning_, ++running_);
             }
+            auto start = std::chrono::steady_clock::now();
             std::string why;
             RefPtr<Texture2D> t = decodeFile(job->name, why);
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             {
                 std::lock_guard lock(mutex_);
+                --running_;
+                busySeconds_ += took;
                 job->texture = std::move(t);
                 job->why = std::move(why);
                 job->state = Job::State::Done;
@@ -105,6 +116,9 @@ private:
     std::condition_variable done_;
     std::deque<std::shared_ptr<Job>> queue_;
     std::vector<std::thread> threads_;
+    int running_ = 0;
+    int peakRunning_ = 0;
+    double busySeconds_ = 0;
 };
 
 }  // namespace
@@ -212,6 +226,11 @@ void TextureCache::collectPrefetched() {
 void TextureCache::waitForPrefetches() {
     for (auto& [name, job] : pending_) Workers::get().wait(*job);
     collectPrefetched();
+}
+
+TextureCache::WorkerLoad TextureCache::workerLoad() const {
+    auto [peak, busy] = Workers::get().load();
+    return {peak, busy};
 }
 
 void TextureCache::removeAllTextures() {

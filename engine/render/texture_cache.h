@@ -76,6 +76,13 @@ public:
         uint64_t prefetched = 0;        // decodes done by the workers
     };
     const Counters& counters() const { return counters_; }
+    // What the workers did since the process started: the most decodes at once, and the
+    // seconds of all their decodes added up (over wall time: how many ran in parallel).
+    struct WorkerLoad {
+        int peakParallel = 0;
+        double busySeconds = 0;
+    };
+    WorkerLoad workerLoad() const;
 
     // Sees the name of every request (hit or miss); the scene picture book records with it.
     void setRequestObserver(std::function<void(std::string_view)> observer) {

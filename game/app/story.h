@@ -6,7 +6,9 @@
 //    with a static createScene(); an activity derives from ActivityFrame and puts that same
 //    name in its FrameParams::activity.
 // 2. Give it a row in story.cpp: name, &Class::createScene, level-screen slot and preview (0 and
-//    null when the level screen does not show it), the name its next button opens, its play path.
+//    null when the level screen does not show it), the name its next button opens, its play path,
+//    and, when its build shows the bride (or other choices made in other scenes), a function that
+//    names those pictures (see figurePictures in game/bride) so they decode ahead.
 // 3. Write its play path beside the scene (e.g. car_play.cpp): the taps and drags that play it
 //    through, with the shots the tour takes. The path starts once the scene takes input.
 // 4. Link the scene's library into game_app (game/app/CMakeLists.txt).
