@@ -32,6 +32,9 @@ TEST(Eases, EndPointsAndShape) {
     // Bounce out touches the ground at the ends of its arcs.
     EXPECT_NEAR(easeBounceOut(1.f / 2.75f), 1.f, 1e-5);
     EXPECT_NEAR(easeBounceOut(2.f / 2.75f), 1.f, 1e-5);
+    EXPECT_NEAR(easeBounceOut(2.5f / 2.75f), 1.f, 1e-5);
+    // Inside the last, smallest arc: 7.5625 (0.95 - 2.625 / 2.75)^2 + 0.984375.
+    EXPECT_NEAR(easeBounceOut(0.95f), 0.9845313f, 1e-5);
     EXPECT_NEAR(easeElasticInOut(0.5f, 0.3f), 0.5f, 1e-5);
 }
 
