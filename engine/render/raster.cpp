@@ -89,6 +89,7 @@ bool applyCoverage(const DrawCommand& c, SpanParams& p, LocalArea& area) {
     if (c.kind == DrawCommand::Kind::SolidQuad || !c.texture) return true;
     const Texture2D::Coverage& cov = c.texture->coverage();
     if (!cov.known) return true;
+    p.grey = cov.grey;
     if (cov.opaque && c.color.a == 255 &&
         (p.mode == BlendMode::PremultipliedOver || p.mode == BlendMode::AlphaOver))
         p.mode = BlendMode::Copy;

@@ -276,7 +276,9 @@ HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* 
 }
 
 // Any step, ARGB: one 16-byte load per pixel from the neighbour quads (the footprint of the
-// clamped texel) instead of four gathers.
+// clamped texel) instead of four gathers. kGrey: the picture's texels have four equal
+// channels, so the (b, r) pair's weighing is the (g, a) pair's too.
+template <bool kGrey>
 class QuadSampler : public ClampedStepper {
 public:
     static constexpr bool kSkipsBlends = false;
@@ -315,6 +317,10 @@ public:
             p10 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t2));
         V32 p01 = hn::BitCast(d, hn::InterleaveLower(d64, t1, t3)),
             p11 = hn::BitCast(d, hn::InterleaveUpper(d64, t1, t3));
+        if constexpr (kGrey) {
+            const V16 s = weigh(split(p00).rb, split(p10).rb, split(p01).rb, split(p11).rb, w);
+            return {s, s};
+        }
         return bilinear(p00, p10, p01, p11, w);
     }
 
@@ -531,9 +537,10 @@ private:
 
 // The samplers that walk arbitrary steps, made once per batch of spans.
 struct Walkers {
-    explicit Walkers(const SpanParams& p) : quads(p), pairs(p), gather(p) {}
+    explicit Walkers(const SpanParams& p) : quads(p), greyQuads(p), pairs(p), gather(p) {}
     RowWeights rowWeights;
-    QuadSampler quads;
+    QuadSampler<false> quads;
+    QuadSampler<true> greyQuads;
     PairSampler pairs;
     GatherSampler gather;
 };
@@ -541,7 +548,11 @@ struct Walkers {
 template <BlendMode M>
 void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
     if (n <= 0) return;
-    if (QuadSampler::usable(p)) {
+    if (QuadSampler<false>::usable(p)) {
+        if (p.grey) {
+            w.greyQuads.start(u, v);
+            return runSpan<M>(p, dst, n, w.greyQuads);
+        }
         w.quads.start(u, v);
         return runSpan<M>(p, dst, n, w.quads);
     }

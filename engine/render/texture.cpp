@@ -59,26 +59,30 @@ const uint32_t* Texture2D::neighbourQuads() const {
 
 namespace {
 
-// One pass over the texels: the box of those that are not zero, and whether all are opaque.
-template <typename Texel, typename IsOpaque>
-Texture2D::Coverage scanCoverage(const Texel* texels, int width, int height, IsOpaque isOpaque) {
+// One pass over the texels: the box of those that are not zero, and whether all are opaque
+// and all grey.
+template <typename Texel, typename IsOpaque, typename IsGrey>
+Texture2D::Coverage scanCoverage(const Texel* texels, int width, int height, IsOpaque isOpaque,
+                                 IsGrey isGrey) {
     Texture2D::Coverage c;
     c.known = true;
-    c.opaque = width > 0 && height > 0;
+    c.opaque = c.grey = width > 0 && height > 0;
     c.minX = width;
     c.minY = height;
     for (int y = 0; y < height; ++y) {
         const Texel* row = texels + std::size_t(y) * width;
         int first = width, last = -1;
-        bool opaque = true;
+        bool opaque = true, grey = true;
         for (int x = 0; x < width; ++x) {
             opaque &= isOpaque(row[x]);
+            grey &= isGrey(row[x]);
             if (row[x] != 0) {
                 first = std::min(first, x);
                 last = x;
             }
         }
         c.opaque &= opaque;
+        c.grey &= grey;
         if (last < 0) continue;
         c.minX = std::min(c.minX, first);
         c.maxX = std::max(c.maxX, last);
@@ -104,9 +108,14 @@ const Texture2D::Coverage& Texture2D::coverage() const {
 }
 
 void Texture2D::computeCoverage() const {
+    // A8 masks already sample as white texels; grey is for ARGB pictures.
     coverage_ = format_ == Format::ARGB32Premultiplied
-                    ? scanCoverage(argb_.data(), width_, height_, [](uint32_t t) { return t >= 0xFF000000u; })
-                    : scanCoverage(a8_.data(), width_, height_, [](uint8_t t) { return t == 255; });
+                    ? scanCoverage(
+                          argb_.data(), width_, height_, [](uint32_t t) { return t >= 0xFF000000u; },
+                          [](uint32_t t) { return t == (t & 255u) * 0x01010101u; })
+                    : scanCoverage(
+                          a8_.data(), width_, height_, [](uint8_t t) { return t == 255; },
+                          [](uint8_t) { return false; });
     coverageVersion_ = coverageAsked_ = version_;
 }
 

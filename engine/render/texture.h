@@ -55,6 +55,7 @@ public:
         bool known = false;
         bool empty = false;   // every texel is zero
         bool opaque = false;  // every texel has alpha 255
+        bool grey = false;    // every texel's four channels are equal (a white picture to tint)
         int minX = 0, minY = 0, maxX = -1, maxY = -1;
     };
     const Coverage& coverage() const;

@@ -48,6 +48,7 @@ struct SpanParams {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     int32_t du = 0, dv = 0;        // per pixel step along the target row, 16.16
     uint32_t color = 0xFFFFFFFFu;  // premultiplied ARGB vertex colour
+    bool grey = false;             // every texel has four equal channels: one weighing serves all
 };
 
 // n pixels at dst; the first samples at (u, v), the i-th at (u + i*du, v + i*dv).

@@ -150,6 +150,10 @@ TEST(Raster, SimdMatchesScalarBitForBitOnEveryTarget) {
         test::randomTexture(rng, 64, 256), test::randomTexture(rng, 33, 17), test::randomTexture(rng, 1, 1),
         test::randomTexture(rng, 2, 40), test::randomTexture(rng, 1024, 520)};
     ASSERT_EQ(textures.back()->neighbourQuads(), nullptr);
+    // Four equal channels: once its coverage is known, one weighing serves all channels.
+    auto white = makeRef<Texture2D>(40, 52);
+    for (int i = 0; i < 40 * 52; ++i) white->argb()[i] = (rng() % 256) * 0x01010101u;
+    textures.push_back(white);
     auto mask = makeRef<Texture2D>(21, 13, Texture2D::Format::A8);
     for (int i = 0; i < 21 * 13; ++i) mask->alpha()[i] = uint8_t(rng());
     textures.push_back(mask);
@@ -187,6 +191,8 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
             margins->argb()[y * 40 + x] = test::randomPremultiplied(rng) | 0x01000000u;
     auto opaque = test::randomTexture(rng, 24, 24);
     for (int i = 0; i < 24 * 24; ++i) opaque->argb()[i] |= 0xFF000000u;
+    auto white = makeRef<Texture2D>(40, 30);  // four equal channels, as pictures made to be tinted
+    for (int i = 0; i < 40 * 30; ++i) white->argb()[i] = (i % 7 == 0 ? 255u : rng() % 256) * 0x01010101u;
     auto mask = makeRef<Texture2D>(40, 30, Texture2D::Format::A8);  // glyphs in [3, 36] x [9, 20]
     for (int y = 9; y <= 20; ++y)
         for (int x = 3; x <= 36; ++x) mask->alpha()[y * 40 + x] = uint8_t(1 + rng() % 255);
@@ -215,7 +221,7 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
                                BlendFunc::DISABLE};
     const Color4B colors[] = {{255, 255, 255, 255}, {200, 90, 250, 170}};
     const auto background = test::randomTexture(rng, 97, 61);
-    for (const RefPtr<Texture2D>& picture : {margins, opaque, mask}) {
+    for (const RefPtr<Texture2D>& picture : {margins, opaque, mask, white}) {
         auto plain = copyOf(*picture);  // asked once per draw: its coverage stays unknown
         picture->coverage();
         const Texture2D::Coverage& known = picture->coverage();
@@ -227,6 +233,7 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
             EXPECT_EQ(box, (std::array{3, 9, 36, 20}));
         }
         EXPECT_EQ(known.opaque, picture == opaque);
+        EXPECT_EQ(known.grey, picture == white);
         for (const AffineTransform& t : transforms)
             for (const BlendFunc& f : funcs)
                 for (Color4B color : colors) {
@@ -247,6 +254,7 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
                     for (int i = 0; i < 97 * 61; ++i) diff += expected->argb()[i] != actual->argb()[i];
                     EXPECT_EQ(diff, 0) << (picture == margins ? "margins"
                                            : picture == mask  ? "mask"
+                                           : picture == white ? "white"
                                                               : "opaque")
                                        << " transform " << (&t - transforms) << " blend " << (&f - funcs);
                 }
