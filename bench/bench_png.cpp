@@ -1,0 +1,326 @@
+// PNG decoding over every picture of the asset pack and the test fixtures: the engine's reader as
+// it ships, libpng with cheaper settings, and libspng when it is installed. Before timing, every
+// candidate must decode each picture (and a set of damaged and unusual ones) to the very pixels
+// the engine's reader gives, or refuse the same files; a candidate that differs is not timed.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#ifdef VEL_BENCH_HAVE_SPNG
+#include <spng.h>
+#endif
+#include <zlib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/render/internal/codecs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vel::RefPtr;
+using vel::Texture2D;
+using Decoder = RefPtr<Texture2D> (*)(std::span<const uint8_t>, std::string&);
+
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+void premultiply(Texture2D& t) {
+    auto* bytes = reinterpret_cast<const uint8_t*>(t.argb());
+    uint32_t* px = t.argb();
+    std::size_t n = std::size_t(t.width()) * t.height();
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint8_t* p = bytes + i * 4;
+        uint32_t a = p[3];
+        uint32_t r = vel::detail::mul255(p[0], a), g = vel::detail::mul255(p[1], a),
+                 b = vel::detail::mul255(p[2], a);
+        px[i] = a << 24 | r << 16 | g << 8 | b;
+    }
+}
+
+// libpng as the engine drives it, plus: no CRC on ancillary chunks, only tRNS kept of them, and
+// the widest inflate window (lets zlib skip its window-size check).
+struct FastState {
+    std::span<const uint8_t> bytes;
+    std::size_t pos = 0;
+    RefPtr<Texture2D> texture;
+    std::vector<png_bytep> rows;
+    std::string error;
+};
+
+void fastError(png_structp png, png_const_charp msg) {
+    auto* st = static_cast<std::string*>(png_get_error_ptr(png));
+    if (st && st->empty()) *st = msg;
+    png_longjmp(png, 1);
+}
+void fastWarning(png_structp, png_const_charp) {}
+void fastRead(png_structp png, png_bytep out, png_size_t n) {
+    auto* st = static_cast<FastState*>(png_get_io_ptr(png));
+    if (st->bytes.size() - st->pos < n) png_error(png, "truncated data");
+    std::memcpy(out, st->bytes.data() + st->pos, n);
+    st->pos += n;
+}
+
+bool fastReadPng(png_structp png, png_infop info, FastState* st, bool skipAncillary) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, st, fastRead);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+    if (skipAncillary) {
+        png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_QUIET_USE);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+        static const png_byte keep[] = {'t', 'R', 'N', 'S', 0};
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, keep, 1);
+    }
+    png_set_user_limits(png, vel::kMaxImageSide, vel::kMaxImageSide);
+    png_set_chunk_malloc_max(png, 8u << 20);
+    png_read_info(png, info);
+    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+    if (!vel::detail::imageSizeAllowed(w, h, st->error)) return false;
+    uint64_t packedBits = uint64_t(w) * h * depth * png_get_channels(png, info);
+    if (packedBits / 8 > uint64_t(st->bytes.size()) * kMaxDeflateRatio + 4096) {
+        st->error = "declares more pixels than the file holds";
+        return false;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) {
+        st->error = "unsupported pixel layout";
+        return false;
+    }
+    st->texture = vel::makeRef<Texture2D>(int(w), int(h));
+    st->rows.resize(h);
+    auto* base = reinterpret_cast<png_bytep>(st->texture->argb());
+    for (png_uint_32 y = 0; y < h; ++y) st->rows[y] = base + std::size_t(y) * w * 4;
+    png_read_image(png, st->rows.data());
+    return true;
+}
+
+template <bool kSkipAncillary>
+RefPtr<Texture2D> decodeLibpngFast(std::span<const uint8_t> bytes, std::string& error) {
+    FastState st;
+    st.bytes = bytes;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &st.error, fastError, fastWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = info && fastReadPng(png, info, &st, kSkipAncillary);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) {
+        error = st.error.empty() ? "damaged PNG" : "damaged PNG: " + st.error;
+        return nullptr;
+    }
+    premultiply(*st.texture);
+    return st.texture;
+}
+
+#ifdef VEL_BENCH_HAVE_SPNG
+// libspng straight into the texture as RGBA8 (tRNS applied, 16-bit samples keep their high
+// byte), then the same premultiply step.
+RefPtr<Texture2D> decodeSpng(std::span<const uint8_t> bytes, std::string& error) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
+    if (!ctx) {
+        error = "damaged PNG";
+        return nullptr;
+    }
+    RefPtr<Texture2D> texture;
+    auto fail = [&](const std::string& why) {
+        error = "damaged PNG: " + why;
+        texture = nullptr;
+    };
+    spng_set_image_limits(ctx, vel::kMaxImageSide, vel::kMaxImageSide);
+    spng_set_chunk_limits(ctx, 8u << 20, 8u << 20);
+    spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+    spng_ihdr ihdr{};
+    std::size_t size = 0;
+    if (int rc = spng_get_ihdr(ctx, &ihdr)) {
+        fail(spng_strerror(rc));
+    } else if (std::string why; !vel::detail::imageSizeAllowed(ihdr.width, ihdr.height, why)) {
+        fail(why);
+    } else if (int rc2 = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size)) {
+        fail(spng_strerror(rc2));
+    } else if (size != std::size_t(ihdr.width) * ihdr.height * 4) {
+        fail("unsupported pixel layout");
+    } else {
+        texture = vel::makeRef<Texture2D>(int(ihdr.width), int(ihdr.height));
+        if (int rc3 = spng_decode_image(ctx, texture->argb(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+            fail(spng_strerror(rc3));
+        else if (int rc4 = spng_decode_chunks(ctx))  // the last IDAT's CRC is read only here
+            fail(spng_strerror(rc4));
+    }
+    spng_ctx_free(ctx);
+    if (texture) premultiply(*texture);
+    return texture;
+}
+#endif
+
+struct Candidate {
+    const char* name;
+    Decoder decode;
+};
+
+const std::vector<Candidate>& candidates() {
+    static const std::vector<Candidate> all = {
+        {"libpng", vel::detail::decodePng},
+        {"libpng_fast", decodeLibpngFast<false>},
+        {"libpng_fast_noancillary", decodeLibpngFast<true>},
+#ifdef VEL_BENCH_HAVE_SPNG
+        {"spng", decodeSpng},
+#endif
+    };
+    return all;
+}
+
+std::vector<uint8_t> readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Picture {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+// Every PNG of the pack and the test fixtures, sorted by name.
+const std::vector<Picture>& pictures() {
+    static const std::vector<Picture> all = [] {
+        std::vector<Picture> out;
+        for (const fs::path dir : {fs::path(VEL_BENCH_ASSETS), fs::path(VEL_BENCH_SOURCE) / "tests"}) {
+            if (!fs::exists(dir)) continue;
+            for (const auto& e : fs::recursive_directory_iterator(dir))
+                if (e.is_regular_file() && e.path().extension() == ".png")
+                    out.push_back({e.path().string(), readFile(e.path())});
+        }
+        std::sort(out.begin(), out.end(), [](const Picture& a, const Picture& b) { return a.name < b.name; });
+        return out;
+    }();
+    return all;
+}
+
+// Writes w x h RGBA8 (or 16-bit grey, or RGB with a colour key) with libpng, Adam7 or not.
+std::vector<uint8_t> writeSample(int w, int h, int type, int depth, bool interlaced, uint32_t seed) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep d, png_size_t n) {
+            auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            v->insert(v->end(), d, d + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, w, h, depth, type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (type == PNG_COLOR_TYPE_RGB) {
+        png_color_16 key{};
+        key.red = 10, key.green = 20, key.blue = 30;
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    png_write_info(png, info);
+    int channels = type == PNG_COLOR_TYPE_RGBA ? 4 : type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    std::size_t rowBytes = std::size_t(w) * channels * depth / 8;
+    std::vector<uint8_t> image(rowBytes * h);
+    std::mt19937 rng(seed);
+    for (auto& b : image) b = uint8_t(rng());
+    if (type == PNG_COLOR_TYPE_RGB)
+        for (std::size_t i = 0; i + 2 < image.size(); i += 9)
+            image[i] = 10, image[i + 1] = 20, image[i + 2] = 30;
+    std::vector<png_bytep> rows(h);
+    for (int y = 0; y < h; ++y) rows[y] = image.data() + rowBytes * y;
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Damaged and unusual files: each candidate must refuse the same ones and decode the rest alike.
+std::vector<Picture> oddFiles() {
+    std::vector<Picture> out;
+    const auto rgba = readFile(fs::path(VEL_BENCH_SOURCE) / "tests/engine/render/data/rgba.png");
+    auto add = [&](std::string name, std::vector<uint8_t> b) {
+        out.push_back({std::move(name), std::move(b)});
+    };
+    add("empty", {});
+    add("signature_only", {rgba.begin(), rgba.begin() + std::min<std::size_t>(8, rgba.size())});
+    add("truncated", {rgba.begin(), rgba.begin() + rgba.size() / 2});
+    auto badCrc = rgba;
+    if (badCrc.size() > 20) badCrc[20] ^= 1;
+    add("bad_ihdr_crc", badCrc);
+    auto badTail = rgba;
+    if (badTail.size() > 16) badTail[badTail.size() - 16] ^= 0x40;  // inside the last IDAT
+    add("bad_idat", badTail);
+    add("rgba_adam7", writeSample(37, 29, PNG_COLOR_TYPE_RGBA, 8, true, 1));
+    add("rgba16_adam7", writeSample(33, 17, PNG_COLOR_TYPE_RGBA, 16, true, 2));
+    add("gray16_adam7", writeSample(41, 9, PNG_COLOR_TYPE_GRAY, 16, true, 3));
+    add("gray1_adam7", writeSample(19, 23, PNG_COLOR_TYPE_GRAY, 1, true, 4));
+    add("gray2", writeSample(19, 5, PNG_COLOR_TYPE_GRAY, 2, false, 5));
+    add("rgb_trns", writeSample(45, 12, PNG_COLOR_TYPE_RGB, 8, false, 6));
+    add("rgb_trns_adam7", writeSample(45, 12, PNG_COLOR_TYPE_RGB, 8, true, 7));
+    for (const auto& e : fs::directory_iterator(fs::path(VEL_BENCH_SOURCE) / "fuzz/image/corpus"))
+        add("corpus/" + e.path().filename().string(), readFile(e.path()));
+    return out;
+}
+
+bool same(const RefPtr<Texture2D>& a, const RefPtr<Texture2D>& b) {
+    if (!a || !b) return !a && !b;
+    return a->width() == b->width() && a->height() == b->height() &&
+           std::memcmp(a->argb(), b->argb(), std::size_t(a->width()) * a->height() * 4) == 0;
+}
+
+// Empty when the candidate agrees with the engine's reader on every picture; else what differs.
+std::string disagreement(Decoder decode) {
+    std::vector<Picture> all = pictures();
+    for (auto& p : oddFiles()) all.push_back(std::move(p));
+    for (const Picture& p : all) {
+        std::string whyRef, why;
+        auto ref = vel::detail::decodePng(p.bytes, whyRef);
+        auto got = decode(p.bytes, why);
+        if (!same(ref, got))
+            return p.name + (ref ? " decodes" : " refused: " + whyRef) + "; candidate " +
+                   (got ? "decodes differently" : "refused: " + why);
+        if (!got && why.empty()) return p.name + ": refused without a reason";
+    }
+    return {};
+}
+
+void BM_DecodePng(benchmark::State& state, Decoder decode) {
+    const auto& all = pictures();
+    if (all.empty()) return state.SkipWithError("no pictures: build the asset pack first");
+    if (std::string why = disagreement(decode); !why.empty()) return state.SkipWithError(why.c_str());
+    int64_t bytes = 0, pixels = 0;
+    for (auto _ : state) {
+        for (const Picture& p : all) {
+            std::string error;
+            auto t = decode(p.bytes, error);
+            benchmark::DoNotOptimize(t.get());
+            bytes += int64_t(p.bytes.size());
+            pixels += t ? int64_t(t->width()) * t->height() : 0;
+        }
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["pictures"] = double(all.size());
+    state.counters["Mpx"] = double(pixels) / double(state.iterations()) / 1e6;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const Candidate& c : candidates())
+        benchmark::RegisterBenchmark((std::string("BM_DecodePng/") + c.name).c_str(), BM_DecodePng, c.decode)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
