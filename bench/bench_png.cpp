@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/internal/codecs.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 
 namespace {
 
@@ -31,6 +32,29 @@ using Decoder = RefPtr<Texture2D> (*)(std::span<const uint8_t>, std::string&);
 
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
+// The engine's reader as it ships, through its public entry point.
+RefPtr<Texture2D> decodeEngine(std::span<const uint8_t> bytes, std::string& error) {
+    return vel::decodeImage(bytes, &error);
+}
+
+// The engine reader's size check and rounding, restated for the candidates.
+bool imageSizeAllowed(int64_t w, int64_t h, std::string& error) {
+    if (w <= 0 || h <= 0) {
+        error = "empty picture";
+        return false;
+    }
+    if (w > vel::kMaxImageSide || h > vel::kMaxImageSide || w * h > vel::kMaxImagePixels) {
+        error = "declared size " + std::to_string(w) + "x" + std::to_string(h) + " is too large";
+        return false;
+    }
+    return true;
+}
+
+uint32_t mul255(uint32_t x, uint32_t y) {
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
 void premultiply(Texture2D& t) {
     auto* bytes = reinterpret_cast<const uint8_t*>(t.argb());
     uint32_t* px = t.argb();
@@ -38,8 +62,7 @@ void premultiply(Texture2D& t) {
     for (std::size_t i = 0; i < n; ++i) {
         const uint8_t* p = bytes + i * 4;
         uint32_t a = p[3];
-        uint32_t r = vel::detail::mul255(p[0], a), g = vel::detail::mul255(p[1], a),
-                 b = vel::detail::mul255(p[2], a);
+        uint32_t r = mul255(p[0], a), g = mul255(p[1], a), b = mul255(p[2], a);
         px[i] = a << 24 | r << 16 | g << 8 | b;
     }
 }
@@ -83,7 +106,7 @@ bool fastReadPng(png_structp png, png_infop info, FastState* st, bool skipAncill
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
-    if (!vel::detail::imageSizeAllowed(w, h, st->error)) return false;
+    if (!imageSizeAllowed(w, h, st->error)) return false;
     uint64_t packedBits = uint64_t(w) * h * depth * png_get_channels(png, info);
     if (packedBits / 8 > uint64_t(st->bytes.size()) * kMaxDeflateRatio + 4096) {
         st->error = "declares more pixels than the file holds";
@@ -145,7 +168,7 @@ RefPtr<Texture2D> decodeSpng(std::span<const uint8_t> bytes, std::string& error)
     std::size_t size = 0;
     if (int rc = spng_get_ihdr(ctx, &ihdr)) {
         fail(spng_strerror(rc));
-    } else if (std::string why; !vel::detail::imageSizeAllowed(ihdr.width, ihdr.height, why)) {
+    } else if (std::string why; !imageSizeAllowed(ihdr.width, ihdr.height, why)) {
         fail(why);
     } else if (int rc2 = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size)) {
         fail(spng_strerror(rc2));
@@ -171,7 +194,7 @@ struct Candidate {
 
 const std::vector<Candidate>& candidates() {
     static const std::vector<Candidate> all = {
-        {"libpng", vel::detail::decodePng},
+        {"libpng", decodeEngine},
         {"libpng_fast", decodeLibpngFast<false>},
         {"libpng_fast_noancillary", decodeLibpngFast<true>},
 #ifdef VEL_BENCH_HAVE_SPNG
@@ -271,7 +294,7 @@ std::vector<Picture> oddFiles() {
     add("rgb_trns", writeSample(45, 12, PNG_COLOR_TYPE_RGB, 8, false, 6));
     add("rgb_trns_adam7", writeSample(45, 12, PNG_COLOR_TYPE_RGB, 8, true, 7));
     for (const auto& e : fs::directory_iterator(fs::path(VEL_BENCH_SOURCE) / "fuzz/image/corpus"))
-        add("corpus/" + e.path().filename().string(), readFile(e.path()));
+        if (e.path().extension() == ".png") add("corpus/" + e.path().filename().string(), readFile(e.path()));
     return out;
 }
 
@@ -287,7 +310,7 @@ std::string disagreement(Decoder decode) {
     for (auto& p : oddFiles()) all.push_back(std::move(p));
     for (const Picture& p : all) {
         std::string whyRef, why;
-        auto ref = vel::detail::decodePng(p.bytes, whyRef);
+        auto ref = decodeEngine(p.bytes, whyRef);
         auto got = decode(p.bytes, why);
         if (!same(ref, got))
             return p.name + (ref ? " decodes" : " refused: " + whyRef) + "; candidate " +
