@@ -3,6 +3,7 @@
 // wheel; the shutter spins the photo in inside a frame, to be saved, shared or closed.
 #pragma once
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ public:
     static constexpr const char* kAutoChangeKey = "autoChangeBG";
     static constexpr const char* kSavedImage = "saveImage.png";
     static constexpr float kMinZoom = 1.0f, kMaxZoom = 2.0f;
+    // The host hears of a saved picture this long after the tap: a fixed point, so the
+    // run is the same however fast the write went.
+    static constexpr float kSaveSettleSeconds = 0.1f;
+    static constexpr const char* kSaveKey = "finishSave";
+
+    ~Photoshoot() override;
 
     static vel::RefPtr<vel::Scene> createScene();
     // What its build shows of the player's choices (the bride's look), appended to into.
@@ -35,13 +42,18 @@ public:
     void takeCameraViewPart();
     // Takes the photo and spins it in inside the frame.
     void cameraClick();
-    // Writes the shown photo to kSavedImage and asks the host to copy it to the gallery;
-    // false (and no host call) when the file could not be written.
+    // Renders the shown photo and starts writing it to kSavedImage off the main thread; the
+    // host is asked to copy it to the gallery once the write succeeded (finishSave). False
+    // when nothing could be rendered; a failed write makes no host call.
     bool savePhoto();
+    // True while a save started by savePhoto() has not been finished on the main thread.
+    bool savePending() const { return saving_.valid(); }
     void sharePhoto();
 
     // The scene as the camera sees it: this layer at scale 1 without the top bar.
     vel::RefPtr<vel::RenderTexture> renderWithoutTopBar();
+    // Waits for the write started by savePhoto() and, when it landed, tells the host.
+    void finishSave();
 
     bool onTouchesBegan(vel::Touch* touch, vel::Event* event) override;
     void onTouchesMoved(vel::Touch* touch, vel::Event* event) override;
@@ -98,6 +110,9 @@ private:
     vel::Sprite* save_ = nullptr;
     vel::Sprite* cameraView_ = nullptr;
     vel::Vec2 wheelPoint_;
+    // The picture being written stays alive (and untouched) until the write is done.
+    vel::RefPtr<vel::RenderTexture> savingPicture_;
+    std::future<bool> saving_;
 };
 
 }  // namespace game

@@ -287,10 +287,16 @@ TEST_F(PhotoshootTest, NoGalleryCopyWhenThePictureCannotBeWritten) {
     takePhoto();
     // A folder where the picture should go: the write cannot land.
     std::filesystem::create_directory(w.h.writablePath() + "saveImage.png");
-    EXPECT_FALSE(p->savePhoto());
+    // The write runs off the main thread; the host hears of it at a fixed later frame.
+    auto saveAndSettle = [&] {
+        EXPECT_TRUE(p->savePhoto());
+        EXPECT_TRUE(p->savePending());
+        EXPECT_TRUE(w.h.advanceUntil([&] { return !p->savePending(); }, 1.0));
+    };
+    saveAndSettle();
     EXPECT_EQ(w.hostCalls("saveToGallary"), 0);
     std::filesystem::remove(w.h.writablePath() + "saveImage.png");
-    EXPECT_TRUE(p->savePhoto());
+    saveAndSettle();
     EXPECT_EQ(w.hostCalls("saveToGallary"), 1);
 }
 
