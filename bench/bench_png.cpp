@@ -1,5 +1,6 @@
 // PNG decoding over every picture of the asset pack and the test fixtures: the engine's reader as
-// it ships, libpng with cheaper settings, and libspng when it is installed. Before timing, every
+// it ships, and libspng when it is installed (libpng's cheaper settings were tried too and changed
+// nothing measurable). Before timing, every
 // candidate must decode each picture (and a set of damaged and unusual ones) to the very pixels
 // the engine's reader gives, or refuse the same files; a candidate that differs is not timed.
 #include <benchmark/benchmark.h>
@@ -37,7 +38,8 @@ RefPtr<Texture2D> decodeEngine(std::span<const uint8_t> bytes, std::string& erro
     return vel::decodeImage(bytes, &error);
 }
 
-// The engine reader's size check and rounding, restated for the candidates.
+#ifdef VEL_BENCH_HAVE_SPNG
+// The engine reader's size check and rounding, restated for the other decoder.
 bool imageSizeAllowed(int64_t w, int64_t h, std::string& error) {
     if (w <= 0 || h <= 0) {
         error = "empty picture";
@@ -67,86 +69,6 @@ void premultiply(Texture2D& t) {
     }
 }
 
-// libpng as the engine drives it, plus: no CRC on ancillary chunks, only tRNS kept of them, and
-// the widest inflate window (lets zlib skip its window-size check).
-struct FastState {
-    std::span<const uint8_t> bytes;
-    std::size_t pos = 0;
-    RefPtr<Texture2D> texture;
-    std::vector<png_bytep> rows;
-    std::string error;
-};
-
-void fastError(png_structp png, png_const_charp msg) {
-    auto* st = static_cast<std::string*>(png_get_error_ptr(png));
-    if (st && st->empty()) *st = msg;
-    png_longjmp(png, 1);
-}
-void fastWarning(png_structp, png_const_charp) {}
-void fastRead(png_structp png, png_bytep out, png_size_t n) {
-    auto* st = static_cast<FastState*>(png_get_io_ptr(png));
-    if (st->bytes.size() - st->pos < n) png_error(png, "truncated data");
-    std::memcpy(out, st->bytes.data() + st->pos, n);
-    st->pos += n;
-}
-
-bool fastReadPng(png_structp png, png_infop info, FastState* st, bool skipAncillary) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_read_fn(png, st, fastRead);
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
-    if (skipAncillary) {
-        png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_QUIET_USE);
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-        static const png_byte keep[] = {'t', 'R', 'N', 'S', 0};
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, keep, 1);
-    }
-    png_set_user_limits(png, vel::kMaxImageSide, vel::kMaxImageSide);
-    png_set_chunk_malloc_max(png, 8u << 20);
-    png_read_info(png, info);
-    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
-    if (!imageSizeAllowed(w, h, st->error)) return false;
-    uint64_t packedBits = uint64_t(w) * h * depth * png_get_channels(png, info);
-    if (packedBits / 8 > uint64_t(st->bytes.size()) * kMaxDeflateRatio + 4096) {
-        st->error = "declares more pixels than the file holds";
-        return false;
-    }
-    png_set_expand(png);
-    png_set_strip_16(png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) {
-        st->error = "unsupported pixel layout";
-        return false;
-    }
-    st->texture = vel::makeRef<Texture2D>(int(w), int(h));
-    st->rows.resize(h);
-    auto* base = reinterpret_cast<png_bytep>(st->texture->argb());
-    for (png_uint_32 y = 0; y < h; ++y) st->rows[y] = base + std::size_t(y) * w * 4;
-    png_read_image(png, st->rows.data());
-    return true;
-}
-
-template <bool kSkipAncillary>
-RefPtr<Texture2D> decodeLibpngFast(std::span<const uint8_t> bytes, std::string& error) {
-    FastState st;
-    st.bytes = bytes;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &st.error, fastError, fastWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = info && fastReadPng(png, info, &st, kSkipAncillary);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) {
-        error = st.error.empty() ? "damaged PNG" : "damaged PNG: " + st.error;
-        return nullptr;
-    }
-    premultiply(*st.texture);
-    return st.texture;
-}
-
-#ifdef VEL_BENCH_HAVE_SPNG
 // libspng straight into the texture as RGBA8 (tRNS applied, 16-bit samples keep their high
 // byte), then the same premultiply step.
 RefPtr<Texture2D> decodeSpng(std::span<const uint8_t> bytes, std::string& error) {
@@ -195,8 +117,6 @@ struct Candidate {
 const std::vector<Candidate>& candidates() {
     static const std::vector<Candidate> all = {
         {"libpng", decodeEngine},
-        {"libpng_fast", decodeLibpngFast<false>},
-        {"libpng_fast_noancillary", decodeLibpngFast<true>},
 #ifdef VEL_BENCH_HAVE_SPNG
         {"spng", decodeSpng},
 #endif
@@ -218,7 +138,7 @@ struct Picture {
 const std::vector<Picture>& pictures() {
     static const std::vector<Picture> all = [] {
         std::vector<Picture> out;
-        for (const fs::path dir : {fs::path(VEL_BENCH_ASSETS), fs::path(VEL_BENCH_SOURCE) / "tests"}) {
+        for (const fs::path& dir : {fs::path(VEL_BENCH_ASSETS), fs::path(VEL_BENCH_SOURCE) / "tests"}) {
             if (!fs::exists(dir)) continue;
             for (const auto& e : fs::recursive_directory_iterator(dir))
                 if (e.is_regular_file() && e.path().extension() == ".png")
