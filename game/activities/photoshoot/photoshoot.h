@@ -3,11 +3,11 @@
 // wheel; the shutter spins the photo in inside a frame, to be saved, shared or closed.
 #pragma once
 
-#include <future>
 #include <string>
 #include <vector>
 
 #include "engine/scene/render_texture.h"
+#include "game/bridge/picture_write.h"
 #include "game/kit/activity_frame.h"
 #include "game/kit/page_scroll_layer.h"
 
@@ -21,12 +21,6 @@ public:
     static constexpr const char* kAutoChangeKey = "autoChangeBG";
     static constexpr const char* kSavedImage = "saveImage.png";
     static constexpr float kMinZoom = 1.0f, kMaxZoom = 2.0f;
-    // The host hears of a saved picture this long after the tap: a fixed point, so the
-    // run is the same however fast the write went.
-    static constexpr float kSaveSettleSeconds = 0.1f;
-    static constexpr const char* kSaveKey = "finishSave";
-
-    ~Photoshoot() override;
 
     static vel::RefPtr<vel::Scene> createScene();
     // What its build shows of the player's choices (the bride's look), appended to into.
@@ -47,13 +41,13 @@ public:
     // when nothing could be rendered; a failed write makes no host call.
     bool savePhoto();
     // True while a save started by savePhoto() has not been finished on the main thread.
-    bool savePending() const { return saving_.valid(); }
+    bool savePending() const { return saving_.pending(); }
     void sharePhoto();
 
     // The scene as the camera sees it: this layer at scale 1 without the top bar.
     vel::RefPtr<vel::RenderTexture> renderWithoutTopBar();
     // Waits for the write started by savePhoto() and, when it landed, tells the host.
-    void finishSave();
+    void finishSave() { saving_.finish(); }
 
     bool onTouchesBegan(vel::Touch* touch, vel::Event* event) override;
     void onTouchesMoved(vel::Touch* touch, vel::Event* event) override;
@@ -110,9 +104,8 @@ private:
     vel::Sprite* save_ = nullptr;
     vel::Sprite* cameraView_ = nullptr;
     vel::Vec2 wheelPoint_;
-    // The picture being written stays alive (and untouched) until the write is done.
-    vel::RefPtr<vel::RenderTexture> savingPicture_;
-    std::future<bool> saving_;
+    // Destroyed mid-write, it finishes the save: the host hears of it as it would have.
+    PictureWrite saving_;
 };
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/file_utils.h"
-#include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "game/activities/photoshoot/photoshoot.h"
 #include "game/activities/photoshoot/photoshoot_layout.h"
@@ -196,17 +195,8 @@ void Photoshoot::tapSave() {
     savePhoto();
 }
 
-Photoshoot::~Photoshoot() {
-    // A save still being written is finished: the host hears of it as it would have.
-    if (savePending()) finishSave();
-}
-
 bool Photoshoot::savePhoto() {
-    // One save at a time: a second tap waits for the first to land.
-    if (savePending()) {
-        unschedule(kSaveKey);
-        finishSave();
-    }
+    // One save at a time: a second tap waits for the first to land (PictureWrite::start).
     vel::RefPtr<vel::RenderTexture> picture;
     {
         Staged staged;
@@ -216,30 +206,21 @@ bool Photoshoot::savePhoto() {
         picture = renderLayer(this);
     }
     if (!picture) {
+        saving_.finish();
         vel::logFormat("photoshoot: %s not saved, the gallery is not asked", kSavedImage);
         return false;
     }
-    // Encoding and writing take longer than a frame: a worker does them on the picture, which
-    // nothing else touches until finishSave. The write goes through a temporary file and a
-    // rename, so the gallery only hears of a complete new picture.
-    savingPicture_ = picture;
-    const vel::Texture2D* texture = picture->getTexture();
+    // Encoding and writing take longer than a frame: a worker does them, through a temporary
+    // file and a rename, so the gallery only hears of a complete new picture.
     std::string path = vel::FileUtils::getInstance()->getWritablePath() + kSavedImage;
-    saving_ = std::async(std::launch::async,
-                         [texture, path] { return vel::saveTextureAsPng(*texture, path, true); });
-    scheduleOnce([this](float) { finishSave(); }, kSaveSettleSeconds, kSaveKey);
+    saving_.start(picture, path, this, [](bool written) {
+        if (!written) {
+            vel::logFormat("photoshoot: %s not saved, the gallery is not asked", kSavedImage);
+            return;
+        }
+        BridgeClass::saveToGallary(kSavedImage);
+    });
     return true;
-}
-
-void Photoshoot::finishSave() {
-    if (!saving_.valid()) return;
-    bool written = saving_.get();
-    savingPicture_ = nullptr;
-    if (!written) {
-        vel::logFormat("photoshoot: %s not saved, the gallery is not asked", kSavedImage);
-        return;
-    }
-    BridgeClass::saveToGallary(kSavedImage);
 }
 
 }  // namespace game

@@ -53,6 +53,9 @@ TEST(ShareImage, CapturesTheRunningSceneUprightWithAlphaBeforeSharing) {
         });
 
         game::BridgeClass::shareImage();
+        // Written off the main thread; the host hears of it at a fixed later frame.
+        EXPECT_TRUE(host->methods().empty());
+        EXPECT_TRUE(h.advanceUntil([&] { return !host->methods().empty(); }, 1.0));
 
         EXPECT_EQ(host->methods(), std::vector<std::string>{"openShare"});
         EXPECT_TRUE(savedBeforeShare);
