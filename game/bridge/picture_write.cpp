@@ -6,7 +6,10 @@
 
 namespace game {
 
-PictureWrite::~PictureWrite() { finish(); }
+PictureWrite::~PictureWrite() {
+    self_.reset();
+    finish();
+}
 
 void PictureWrite::start(vel::RefPtr<vel::RenderTexture> picture, const std::string& fullPath,
                          vel::Node* clock, Done done) {
@@ -16,12 +19,13 @@ void PictureWrite::start(vel::RefPtr<vel::RenderTexture> picture, const std::str
     const vel::Texture2D* texture = picture_->getTexture();
     writing_ = std::async(std::launch::async,
                           [texture, fullPath] { return vel::saveTextureAsPng(*texture, fullPath, true); });
-    // Each write has its own timer key; a timer outliving its write (finished early) does
-    // nothing, so none needs cancelling on a clock that may be gone by then.
+    // Each write has its own timer key; a timer outliving its write (finished early, or this
+    // object gone) does nothing, so none needs cancelling on a clock that may be gone by then.
     unsigned generation = ++generation_;
     clock->scheduleOnce(
-        [this, generation](float) {
-            if (generation == generation_) finish();
+        [self = std::weak_ptr<PictureWrite*>(self_), generation](float) {
+            std::shared_ptr<PictureWrite*> write = self.lock();
+            if (write && generation == (*write)->generation_) (*write)->finish();
         },
         kSettleSeconds, "pictureWrite" + std::to_string(generation));
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "engine/scene/node.h"
@@ -40,6 +41,8 @@ private:
     Done done_;
     // Tells a timer of an earlier, already finished write from the current one.
     unsigned generation_ = 0;
+    // Timers may outlive this object on a longer-lived clock; they hold it only weakly.
+    std::shared_ptr<PictureWrite*> self_ = std::make_shared<PictureWrite*>(this);
 };
 
 }  // namespace game

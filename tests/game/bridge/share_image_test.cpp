@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
 #include "game/bridge/bridge_class.h"
+#include "game/bridge/picture_write.h"
 #include "game/bridge/recording_host.h"
 
 namespace {
@@ -83,4 +84,37 @@ TEST(ShareImage, WithNothingToCaptureTheHostIsStillAsked) {
     EXPECT_EQ(host->methods(), std::vector<std::string>{"openShare"});
     EXPECT_FALSE(std::filesystem::exists(game::shareImagePath()));
     game::setHost(nullptr);
+}
+
+TEST(PictureWrite, FinishesAtAFixedTimeOneAtATimeAndWhenDestroyed) {
+    vel::testing::Harness h({64, 64});
+    h.run(bandScene(64, 64).get());
+    const std::string a = h.writablePath() + "a.png", b = h.writablePath() + "b.png";
+    std::vector<std::string> done;
+    auto note = [&](const std::string& name) {
+        return [&, name](bool ok) { done.push_back(name + (ok ? "+" : "-")); };
+    };
+    {
+        game::PictureWrite write;
+        write.start(vel::RenderTexture::create(8, 8), a, h.scene(), note("a"));
+        h.advance(0.05);
+        EXPECT_TRUE(write.pending());
+        EXPECT_TRUE(done.empty());
+        EXPECT_TRUE(h.advanceUntil([&] { return !done.empty(); }, 0.2));
+        EXPECT_FALSE(write.pending());
+        EXPECT_TRUE(std::filesystem::exists(a));
+
+        // A folder where the picture should go: the write fails and says so.
+        std::filesystem::create_directory(b);
+        write.start(vel::RenderTexture::create(8, 8), b, h.scene(), note("b"));
+        // A second request waits for the first, which is reported first.
+        write.start(vel::RenderTexture::create(8, 8), a, h.scene(), note("c"));
+        EXPECT_EQ(done, (std::vector<std::string>{"a+", "b-"}));
+        EXPECT_TRUE(write.pending());
+    }
+    // Destroyed mid-write: it was finished, not dropped.
+    EXPECT_EQ(done, (std::vector<std::string>{"a+", "b-", "c+"}));
+    // The earlier writes' timers find nothing left to do.
+    h.advance(0.3);
+    EXPECT_EQ(done.size(), 3u);
 }
