@@ -39,7 +39,7 @@ RefPtr<Texture2D> decodeEngine(std::span<const uint8_t> bytes, std::string& erro
 }
 
 #ifdef VEL_BENCH_HAVE_SPNG
-// The engine reader's size check and rounding, restated for the other decoder.
+// The engine reader's size check, restated for the other decoder.
 bool imageSizeAllowed(int64_t w, int64_t h, std::string& error) {
     if (w <= 0 || h <= 0) {
         error = "empty picture";
@@ -52,25 +52,8 @@ bool imageSizeAllowed(int64_t w, int64_t h, std::string& error) {
     return true;
 }
 
-uint32_t mul255(uint32_t x, uint32_t y) {
-    uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-void premultiply(Texture2D& t) {
-    auto* bytes = reinterpret_cast<const uint8_t*>(t.argb());
-    uint32_t* px = t.argb();
-    std::size_t n = std::size_t(t.width()) * t.height();
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint8_t* p = bytes + i * 4;
-        uint32_t a = p[3];
-        uint32_t r = mul255(p[0], a), g = mul255(p[1], a), b = mul255(p[2], a);
-        px[i] = a << 24 | r << 16 | g << 8 | b;
-    }
-}
-
 // libspng straight into the texture as RGBA8 (tRNS applied, 16-bit samples keep their high
-// byte), then the same premultiply step.
+// byte), then the engine's premultiply step.
 RefPtr<Texture2D> decodeSpng(std::span<const uint8_t> bytes, std::string& error) {
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
     if (!ctx) {
@@ -104,7 +87,7 @@ RefPtr<Texture2D> decodeSpng(std::span<const uint8_t> bytes, std::string& error)
             fail(spng_strerror(rc4));
     }
     spng_ctx_free(ctx);
-    if (texture) premultiply(*texture);
+    if (texture) vel::premultiplyRgba(texture->argb(), std::size_t(texture->width()) * texture->height());
     return texture;
 }
 #endif

@@ -20,6 +20,9 @@ inline constexpr int64_t kMaxImagePixels = int64_t(4096) * 4096;
 // data and, when error is given, a short reason.
 RefPtr<Texture2D> decodeImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
+// RGBA bytes (as decoders write them) to premultiplied ARGB words, in place.
+void premultiplyRgba(uint32_t* pixels, std::size_t count);
+
 // PNG with an alpha channel from an ARGB32 texture (un-premultiplied on the way out).
 // bottomUp writes the texture's last row first: render textures store rows bottom-up.
 bool encodePng(const Texture2D& texture, std::vector<uint8_t>& out, bool bottomUp = false);

@@ -32,6 +32,16 @@ Texture2D::Texture2D(int width, int height, Format format)
     }
 }
 
+Texture2D::Texture2D(int width, int height, Unfilled)
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
+      format_(Format::ARGB32Premultiplied),
+      version_(nextVersion()) {
+    std::size_t n = std::size_t(width_) * std::size_t(height_);
+    argb_.resize(n + kArgbSlack);
+    std::fill(argb_.begin() + std::ptrdiff_t(n), argb_.end(), 0u);
+}
+
 void Texture2D::markChanged() { version_ = nextVersion(); }
 
 const uint32_t* Texture2D::neighbourQuads() const {
@@ -105,6 +115,35 @@ const Texture2D::Coverage& Texture2D::coverage() const {
     }
     computeCoverage();
     return coverage_;
+}
+
+Texture2D::Coverage Texture2D::coverageOfRows(int firstRow, int endRow) const {
+    assert(format_ == Format::ARGB32Premultiplied && 0 <= firstRow && firstRow <= endRow &&
+           endRow <= height_);
+    Coverage c = scanCoverage(
+        argb_.data() + std::size_t(firstRow) * width_, width_, endRow - firstRow,
+        [](uint32_t t) { return t >= 0xFF000000u; },
+        [](uint32_t t) { return t == (t & 255u) * 0x01010101u; });
+    if (!c.empty) c.minY += firstRow, c.maxY += firstRow;
+    return c;
+}
+
+void Texture2D::setCoverageFromRows(const std::vector<Coverage>& parts) const {
+    Coverage c;
+    c.known = true;
+    c.empty = c.opaque = c.grey = true;
+    c.minX = width_, c.minY = height_;
+    for (const Coverage& p : parts) {
+        c.opaque &= p.opaque;
+        c.grey &= p.grey;
+        if (p.empty) continue;
+        c.empty = false;
+        c.minX = std::min(c.minX, p.minX), c.maxX = std::max(c.maxX, p.maxX);
+        c.minY = std::min(c.minY, p.minY), c.maxY = std::max(c.maxY, p.maxY);
+    }
+    if (c.empty) c.minX = c.minY = 0, c.maxX = c.maxY = -1;
+    coverage_ = c;
+    coverageVersion_ = coverageAsked_ = version_;
 }
 
 void Texture2D::computeCoverage() const {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -15,6 +17,10 @@ public:
     enum class Format : uint8_t { ARGB32Premultiplied, A8 };
 
     Texture2D(int width, int height, Format format = Format::ARGB32Premultiplied);
+    // ARGB32 pixels left as they are for a decoder that writes every one (its threads then
+    // touch fresh memory in parallel, not the constructor alone).
+    struct Unfilled {};
+    Texture2D(int width, int height, Unfilled);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -62,6 +68,11 @@ public:
     // Works it out now, for a picture just decoded (on a worker) that will not change: its
     // first frame is then drawn as cheaply as the later ones.
     void computeCoverage() const;
+    // The same for rows [firstRow, endRow) alone (the box in whole-picture rows), and the
+    // picture's from such parts covering every row: a picture decoded in strips on several
+    // threads scans each strip where it was decoded.
+    Coverage coverageOfRows(int firstRow, int endRow) const;
+    void setCoverageFromRows(const std::vector<Coverage>& parts) const;
 
     // Name it was loaded from ("" for generated textures); a placeholder keeps the requested name.
     const std::string& name() const { return name_; }
@@ -73,7 +84,23 @@ private:
     int width_;
     int height_;
     Format format_;
-    std::vector<uint32_t> argb_;
+    // Resizing leaves new texels unset: the constructors say whether to fill them.
+    template <class T>
+    struct UnsetAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        template <class U>
+        void construct(U* p) {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<uint32_t, UnsetAllocator<uint32_t>> argb_;
     std::vector<uint8_t> a8_;
     uint64_t version_;
     mutable std::vector<uint32_t> quads_;

@@ -1,6 +1,7 @@
 #include "engine/render/texture_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -12,32 +13,54 @@
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/internal/codecs.h"
 
 namespace vel {
 
+// A big PNG with a strip table, decoded strip by strip on whichever threads claim them.
+struct Split {
+    explicit Split(std::vector<uint8_t> b) : bytes(std::move(b)) {}
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<detail::PngStrips> strips;
+    std::atomic<int> next{0};      // the next strip to claim
+    std::atomic<int> finished{0};  // strips done (or skipped after a failure)
+    std::atomic<bool> failed{false};
+    std::vector<Texture2D::Coverage> coverage;  // per strip, worked out where it decoded
+};
+
 // One decode. The worker owns the texture until it marks the job done; after that only the
 // main thread touches it (reference counts are not atomic), and it moves the texture out.
+// While a split decode runs, the threads on its strips write only their own rows; the one that
+// finishes the last strip completes the job.
 struct TextureCache::Job {
     enum class State { Queued, Running, Done };
     std::string name;
     State state = State::Queued;
     RefPtr<Texture2D> texture;
     std::string why;
+    std::shared_ptr<Split> split;  // set, under the pool's lock, once the strips are published
 };
 
 namespace {
 
 using Job = TextureCache::Job;
 
-RefPtr<Texture2D> decodeFile(std::string_view name, std::string& why) {
-    auto bytes = FileUtils::getInstance()->getDataFromFile(name, kMaxPictureFileBytes, &why);
-    RefPtr<Texture2D> t = bytes ? decodeImage(*bytes, &why) : nullptr;
-    // A picture from a file does not change: its coverage is known before its first frame.
+// A picture from a file does not change: its coverage is known before its first frame.
+RefPtr<Texture2D> withCoverage(RefPtr<Texture2D> t) {
     if (t) t->computeCoverage();
     return t;
 }
 
+RefPtr<Texture2D> decodeFile(std::string_view name, std::string& why) {
+    auto bytes = FileUtils::getInstance()->getDataFromFile(name, kMaxPictureFileBytes, &why);
+    return withCoverage(bytes ? decodeImage(*bytes, &why) : nullptr);
+}
+
+int configuredWorkers = 0;
+
 // libpng and libjpeg-turbo keep all state per decoder, so each worker decodes on its own.
+// No thread ever waits for work that has not started: a big picture's strips are claimed by
+// whoever is free, its own job included, so one worker alone still gets through the queue.
 class Workers {
 public:
     static Workers& get() {
@@ -49,72 +72,144 @@ public:
         {
             std::lock_guard lock(mutex_);
             startThreads();
-            queue_.push_back(std::move(job));
+            queue_.push_back({std::move(job), false});
         }
         work_.notify_one();
     }
     // Takes a job that has not started back from the queue; false when a worker has it.
     bool cancel(const std::shared_ptr<Job>& job) {
         std::lock_guard lock(mutex_);
-        auto it = std::find(queue_.begin(), queue_.end(), job);
+        auto it = std::find_if(queue_.begin(), queue_.end(),
+                               [&](const Task& t) { return t.job == job && !t.helper; });
         if (it == queue_.end()) return false;
         queue_.erase(it);
         return true;
     }
-    // Waits for the job; returns whether it had to wait.
-    bool wait(Job& job) {
+    // Waits for the job; returns whether it had to wait. With help, the caller decodes strips of
+    // a split job that nobody has claimed yet instead of waiting for them.
+    bool wait(const std::shared_ptr<Job>& job, bool help) {
         std::unique_lock lock(mutex_);
-        bool waited = job.state != Job::State::Done;
-        done_.wait(lock, [&] { return job.state == Job::State::Done; });
+        bool waited = job->state != Job::State::Done;
+        if (help && waited && job->split) {
+            lock.unlock();
+            runStrips(job);
+            lock.lock();
+        }
+        done_.wait(lock, [&] { return job->state == Job::State::Done; });
         return waited;
     }
     bool isDone(const Job& job) {
         std::lock_guard lock(mutex_);
         return job.state == Job::State::Done;
     }
-    // The most decodes that ran at once, and the seconds all decodes took together.
+    // The most decodes (whole pictures or strips) that ran at once, and the seconds they took.
     std::pair<int, double> load() {
         std::lock_guard lock(mutex_);
         return {peakRunning_, busySeconds_};
     }
+    bool configure(int threads) {
+        std::lock_guard lock(mutex_);
+        if (!threads_.empty()) return false;
+        configuredWorkers = threads;
+        return true;
+    }
 
 private:
+    struct Task {
+        std::shared_ptr<Job> job;
+        bool helper;  // claims strips of the job's split decode
+    };
+
     void startThreads() {
         if (!threads_.empty()) return;
-        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+        unsigned n = configuredWorkers > 0 ? unsigned(configuredWorkers)
+                                           : std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
         for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); }).detach();
     }
     void run() {
         for (;;) {
-            std::shared_ptr<Job> job;
+            Task task;
             {
                 std::unique_lock lock(mutex_);
                 work_.wait(lock, [&] { return !queue_.empty(); });
-                job = std::move(queue_.front());
+                task = std::move(queue_.front());
                 queue_.pop_front();
-                job->state = Job::State::Running;
+                if (!task.helper) task.job->state = Job::State::Running;
                 peakRunning_ = std::max(peakRunning_, ++running_);
             }
             auto start = std::chrono::steady_clock::now();
-            std::string why;
-            RefPtr<Texture2D> t = decodeFile(job->name, why);
+            if (task.helper)
+                runStrips(task.job);
+            else
+                decode(task.job);
             double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            {
-                std::lock_guard lock(mutex_);
-                --running_;
-                busySeconds_ += took;
-                job->texture = std::move(t);
-                job->why = std::move(why);
-                job->state = Job::State::Done;
-            }
-            done_.notify_all();
+            std::lock_guard lock(mutex_);
+            --running_;
+            busySeconds_ += took;
         }
+    }
+    void decode(const std::shared_ptr<Job>& job) {
+        std::string why;
+        auto bytes = FileUtils::getInstance()->getDataFromFile(job->name, kMaxPictureFileBytes, &why);
+        if (!bytes) return complete(*job, nullptr, std::move(why));
+        auto split = std::make_shared<Split>(std::move(*bytes));
+        split->strips = detail::PngStrips::open(split->bytes);
+        if (split->strips) split->coverage.resize(std::size_t(split->strips->count()));
+        if (!split->strips) {
+            RefPtr<Texture2D> t = withCoverage(decodeImage(split->bytes, &why));
+            return complete(*job, std::move(t), std::move(why));
+        }
+        // Helpers go to the front: the big picture is the longest job, so it gets free hands first.
+        int helpers = std::min(split->strips->count(), int(threads_.size())) - 1;
+        {
+            std::lock_guard lock(mutex_);
+            job->split = split;
+            for (int i = 0; i < helpers; ++i) queue_.push_front({job, true});
+        }
+        work_.notify_all();
+        runStrips(job);
+    }
+    // Decodes strips of the job's split until none is left to claim.
+    void runStrips(const std::shared_ptr<Job>& job) {
+        Split& s = *job->split;
+        const int n = s.strips->count();
+        for (int i = s.next.fetch_add(1); i < n; i = s.next.fetch_add(1)) {
+            if (!s.failed.load(std::memory_order_relaxed)) {
+                if (s.strips->decode(i))
+                    s.coverage[std::size_t(i)] =
+                        s.strips->texture().coverageOfRows(s.strips->firstRow(i), s.strips->endRow(i));
+                else
+                    s.failed = true;
+            }
+            if (s.finished.fetch_add(1, std::memory_order_acq_rel) + 1 == n) finishSplit(*job);
+        }
+    }
+    // On the thread that finished the last strip: every other strip's rows are written.
+    void finishSplit(Job& job) {
+        Split& s = *job.split;
+        std::string why;
+        if (!s.failed) {
+            s.strips->texture().setCoverageFromRows(s.coverage);
+            return complete(job, s.strips->takeTexture(), std::move(why));
+        }
+        // A strip that did not decode: the whole file tells a damaged picture from a wrong table.
+        RefPtr<Texture2D> t = withCoverage(detail::decodeWholePng(s.bytes, why));
+        complete(job, std::move(t), std::move(why));
+    }
+    void complete(Job& job, RefPtr<Texture2D> t, std::string why) {
+        {
+            std::lock_guard lock(mutex_);
+            job.texture = std::move(t);
+            job.why = std::move(why);
+            job.state = Job::State::Done;
+        }
+        done_.notify_all();
     }
 
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable done_;
-    std::deque<std::shared_ptr<Job>> queue_;
+    std::deque<Task> queue_;
     std::vector<std::thread> threads_;
     int running_ = 0;
     int peakRunning_ = 0;
@@ -174,7 +269,8 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
             ++counters_.tookOverQueued;
         } else {
             decodeHere = false;
-            if (Workers::get().wait(*job)) ++counters_.waitedForWorker;
+            // Its strips that no worker has claimed yet are decoded here rather than waited for.
+            if (Workers::get().wait(job, true)) ++counters_.waitedForWorker;
             ++counters_.prefetched;
             decoded = std::move(job->texture);
             why = std::move(job->why);
@@ -224,9 +320,11 @@ void TextureCache::collectPrefetched() {
 }
 
 void TextureCache::waitForPrefetches() {
-    for (auto& [name, job] : pending_) Workers::get().wait(*job);
+    for (auto& [name, job] : pending_) Workers::get().wait(job, false);
     collectPrefetched();
 }
+
+bool TextureCache::setDecodeWorkers(int threads) { return Workers::get().configure(threads); }
 
 TextureCache::WorkerLoad TextureCache::workerLoad() const {
     auto [peak, busy] = Workers::get().load();

@@ -3,7 +3,8 @@
 //
 // The cache is the one owner of decoded pictures. prefetch() decodes on worker threads ahead
 // of use; a request for a picture whose decode is under way waits for that decode rather than
-// doing it twice. Everything but the workers' decoding runs on the main thread.
+// doing it twice (and decodes strips of a big picture that no worker has started). Everything
+// but the decoding runs on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -76,13 +77,17 @@ public:
         uint64_t prefetched = 0;        // decodes done by the workers
     };
     const Counters& counters() const { return counters_; }
-    // What the workers did since the process started: the most decodes at once, and the
-    // seconds of all their decodes added up (over wall time: how many ran in parallel).
+    // What the workers did since the process started: the most decodes at once (a big picture's
+    // strips count one each), and the seconds of all their decodes added up (over wall time:
+    // how many ran in parallel).
     struct WorkerLoad {
         int peakParallel = 0;
         double busySeconds = 0;
     };
     WorkerLoad workerLoad() const;
+    // How many worker threads decode (default: the cores but one, at most 4). Only before the
+    // first prefetch starts them; false after.
+    static bool setDecodeWorkers(int threads);
 
     // Sees the name of every request (hit or miss); the scene picture book records with it.
     void setRequestObserver(std::function<void(std::string_view)> observer) {

@@ -38,7 +38,9 @@ def build_one(job):
             if asset.kind == "jpg":
                 img.convert("RGB").save(tmp, "JPEG", quality=85)
             else:
-                img.save(tmp, "PNG", compress_level=6)
+                import pngstrips
+                with open(tmp, "wb") as f:
+                    f.write(pngstrips.encode(img))
         elif asset.kind == "mp3":
             import sounds
             sounds.make_in_tempdir(asset, tmp, _ceremony_lines)
