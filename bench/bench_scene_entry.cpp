@@ -11,9 +11,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "engine/platform/file_utils.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/scene_pictures.h"
@@ -52,13 +54,30 @@ const std::vector<std::string>& buildPictures(const game::StoryRow& row) {
     return built[std::string(row.name)] = vel::ScenePictures::getInstance()->buildOf(row.name);
 }
 
+// A PNG whose strip table ("stRP", before the first IDAT) lets the workers share it.
+bool isStripPng(const std::vector<uint8_t>& bytes) {
+    for (std::size_t pos = 8; pos + 8 <= bytes.size();) {
+        std::string_view type(reinterpret_cast<const char*>(bytes.data()) + pos + 4, 4);
+        if (type == "stRP") return true;
+        if (type == "IDAT") return false;
+        pos += 12 + (std::size_t(bytes[pos]) << 24 | std::size_t(bytes[pos + 1]) << 16 |
+                     std::size_t(bytes[pos + 2]) << 8 | bytes[pos + 3]);
+    }
+    return false;
+}
+
 void decodeScene(benchmark::State& state, const game::StoryRow* row) {
     const auto& names = buildPictures(*row);
     vel::TextureCache* cache = vel::TextureCache::getInstance();
     const bool workers = state.range(0) > 1;
-    // On one thread, what each picture took: the slowest one bounds what any number of workers
-    // can reach (a scene of one big picture cannot split).
+    // On one thread, what each picture took: the slowest one that cannot split bounds what any
+    // number of workers can reach. A PNG with a strip table splits over the workers.
     std::vector<double> seconds(names.size(), 0.0);
+    std::vector<bool> splits(names.size(), false);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto bytes = vel::FileUtils::getInstance()->getDataFromFile(names[i], vel::kMaxPictureFileBytes);
+        splits[i] = bytes && isStripPng(*bytes);
+    }
     const vel::TextureCache::WorkerLoad load0 = cache->workerLoad();
     double wall = 0;
     for (auto _ : state) {
@@ -86,11 +105,11 @@ void decodeScene(benchmark::State& state, const game::StoryRow* row) {
     }
     if (!workers && !names.empty()) {
         double total = 0, slowest = 0;
-        for (double s : seconds) {
-            total += s;
-            slowest = std::max(slowest, s);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            total += seconds[i];
+            if (!splits[i]) slowest = std::max(slowest, seconds[i]);
         }
-        // The best 4-worker time as a share of this one: the slowest picture or a quarter of all.
+        // The best 4-worker time as a share of this one: the slowest whole picture or a quarter of all.
         state.counters["best4"] = total > 0 ? std::max(slowest / total, 0.25) : 0;
     }
     double pixels = 0;

@@ -145,8 +145,6 @@ bool readStrip(png_structp png, png_infop info, StripReadState* st, png_bytep fi
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, st, stripRead);
     setReadOptions(png);
-    // Data past a strip's rows would shift the next strip's rows in the whole file.
-    png_set_benign_errors(png, 0);
     png_read_info(png, info);
     if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || !setRgbaOutput(png, info)) return false;
     std::size_t stride = png_get_rowbytes(png, info);

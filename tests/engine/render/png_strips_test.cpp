@@ -5,6 +5,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -201,6 +202,87 @@ TEST(PngStrips, AWrongTableFallsBackToTheWholeFile) {
         RefPtr<Texture2D> got = decodeImage(k.bytes, &why);
         EXPECT_TRUE(samePixels(got.get(), expected.get())) << k.name << ": " << why;
     }
+}
+
+// Raw deflate (no zlib header or checksum) in or out, all at once.
+std::vector<uint8_t> rawInflate(const std::vector<uint8_t>& in, std::size_t outSize) {
+    std::vector<uint8_t> out(outSize);
+    z_stream z{};
+    inflateInit2(&z, -15);
+    z.next_in = const_cast<Bytef*>(in.data()), z.avail_in = uInt(in.size());
+    z.next_out = out.data(), z.avail_out = uInt(out.size());
+    inflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    inflateEnd(&z);
+    return out;
+}
+
+std::vector<uint8_t> rawDeflateWithFullFlush(const std::vector<uint8_t>& in) {
+    std::vector<uint8_t> out(deflateBound(nullptr, uLong(in.size())) + 64);
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = const_cast<Bytef*>(in.data()), z.avail_in = uInt(in.size());
+    z.next_out = out.data(), z.avail_out = uInt(out.size());
+    deflate(&z, Z_FULL_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A strip whose first row is filtered against the row above (another strip's) is not taken
+// alone: the whole file decodes it right.
+TEST(PngStrips, AStripWhoseFirstRowLeansOnTheRowAboveFallsBackToTheWholeFile) {
+    const ChunkedPng png(readFile(kData / "strips.png"));
+    std::string why;
+    RefPtr<Texture2D> expected = detail::decodeWholePng(png.bytes, why);
+    ASSERT_TRUE(expected) << why;
+    // The picture's RGBA rows, as stored.
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&img, png.bytes.data(), png.bytes.size()));
+    img.format = PNG_FORMAT_RGBA;
+    const std::size_t stride = std::size_t(img.width) * 4;
+    std::vector<uint8_t> rgba(stride * img.height);
+    ASSERT_TRUE(png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr));
+
+    // Strip 1, rows 8 to 15 in its two IDATs: its first row filtered Up instead, in one IDAT.
+    const std::vector<uint32_t> table = png.table();
+    ASSERT_EQ(table[2], 8u);
+    ASSERT_EQ(table[5] - table[3], 2u);
+    const ChunkedPng::Chunk& first = png.find("IDAT", int(table[3]));
+    const ChunkedPng::Chunk& second = png.find("IDAT", int(table[3]) + 1);
+    std::vector<uint8_t> data(png.bytes.begin() + long(first.pos + 8),
+                              png.bytes.begin() + long(first.pos + 8 + first.length));
+    data.insert(data.end(), png.bytes.begin() + long(second.pos + 8),
+                png.bytes.begin() + long(second.pos + 8 + second.length));
+    std::vector<uint8_t> rows = rawInflate(data, 8 * (stride + 1));
+    ASSERT_EQ(rows.size(), 8 * (stride + 1));
+    rows[0] = PNG_FILTER_VALUE_UP;
+    for (std::size_t i = 0; i < stride; ++i)
+        rows[1 + i] = uint8_t(rgba[8 * stride + i] - rgba[7 * stride + i]);
+    std::vector<uint8_t> body = rawDeflateWithFullFlush(rows);
+
+    std::vector<uint32_t> shifted = table;
+    for (std::size_t i = 5; i < shifted.size(); i += 2) --shifted[i];
+    ChunkedPng up(png.withTable(shifted));
+    const ChunkedPng::Chunk& a = up.find("IDAT", int(table[3]));
+    const ChunkedPng::Chunk& b = up.find("IDAT", int(table[3]) + 1);
+    std::vector<uint8_t> chunk(8);
+    for (int i = 0; i < 4; ++i) chunk[std::size_t(i)] = uint8_t(body.size() >> (24 - 8 * i));
+    std::memcpy(chunk.data() + 4, "IDAT", 4);
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    chunk.resize(chunk.size() + 4);
+    up.bytes.erase(up.bytes.begin() + long(a.pos), up.bytes.begin() + long(b.pos + 12 + b.length));
+    up.bytes.insert(up.bytes.begin() + long(a.pos), chunk.begin(), chunk.end());
+    up.fixCrc({a.pos, uint32_t(body.size()), "IDAT"});
+
+    std::unique_ptr<PngStrips> strips = PngStrips::open(up.bytes);
+    ASSERT_TRUE(strips);
+    EXPECT_TRUE(strips->decode(0));
+    EXPECT_FALSE(strips->decode(1));
+    EXPECT_TRUE(strips->decode(2));
+    RefPtr<Texture2D> got = decodeImage(up.bytes, &why);
+    EXPECT_TRUE(samePixels(got.get(), expected.get())) << why;
 }
 
 class StripCacheTest : public ::testing::Test {
