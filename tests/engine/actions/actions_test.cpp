@@ -25,6 +25,21 @@ int runUntilDone(Harness& h, Node* node, Action* action, int limit = 600) {
     return -1;
 }
 
+// A running scene to put nodes in.
+class Actions : public ::testing::Test {
+protected:
+    Actions() { h.run(scene); }
+    // A fresh node in the running scene, at pos.
+    RefPtr<Node> addNode(Vec2 pos = {0, 0}) {
+        auto n = Node::create();
+        n->setPosition(pos);
+        scene->addChild(n);
+        return n;
+    }
+    Harness h{{768, 1024}};
+    RefPtr<Scene> scene = Scene::create();
+};
+
 struct Case {
     const char* name;
     // A failing case is named by what it checks, not by a byte dump.
@@ -35,13 +50,10 @@ struct Case {
     std::function<void(const Node&)> check;
 };
 
-class SingleActions : public ::testing::TestWithParam<Case> {};
+class SingleActions : public Actions, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(SingleActions, EndValueAndFrame) {
     const Case& c = GetParam();
-    Harness h({768, 1024});
-    auto scene = Scene::create();
-    h.run(scene);
     auto node = Sprite::create();
     scene->addChild(node);
     if (c.setup) c.setup(*node);
@@ -133,14 +145,8 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, SingleActions, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Actions, JumpStandsAtItsHeightHalfWay) {
-    Harness h({768, 1024});
-    auto scene = Scene::create();
-    h.run(scene);
-    auto a = Node::create(), b = Node::create();
-    scene->addChild(a);
-    scene->addChild(b);
-    a->setPosition(100, 100);
+TEST_F(Actions, JumpStandsAtItsHeightHalfWay) {
+    auto a = addNode({100, 100}), b = addNode();
     a->runAction(JumpBy::create(1.f, {60, 0}, 10.f, 1));
     b->runAction(JumpTo::create(1.f, {0, 40}, 25.f, 2));  // two hops: tops at 1/4 and 3/4
     h.advanceFrames(30);
@@ -151,12 +157,8 @@ TEST(Actions, JumpStandsAtItsHeightHalfWay) {
     EXPECT_NEAR(b->getPositionY(), 30.f + 25.f, 1e-3);
 }
 
-TEST(Actions, MoveByKeepsMovesMadeByOthers) {
-    Harness h({768, 1024});
-    auto scene = Scene::create();
-    h.run(scene);
-    auto n = Node::create();
-    scene->addChild(n);
+TEST_F(Actions, MoveByKeepsMovesMadeByOthers) {
+    auto n = addNode();
     n->runAction(MoveBy::create(1.f, {100, 0}));
     h.advanceFrames(30);
     n->setPositionY(50);  // someone else moves it meanwhile
@@ -164,17 +166,11 @@ TEST(Actions, MoveByKeepsMovesMadeByOthers) {
     EXPECT_EQ(n->getPosition(), Vec2(100, 50));
 }
 
-TEST(Actions, AnActionBusyOnOneNodeRunsAsACopyOnASecond) {
+TEST_F(Actions, AnActionBusyOnOneNodeRunsAsACopyOnASecond) {
     // Scenes keep one chain and run it on several pictures; the second run must not take the
     // first away from its node, and the copy is deep (the chain's inner actions are copies too),
     // started half-way through the first run.
-    Harness h({768, 1024});
-    auto scene = Scene::create();
-    h.run(scene);
-    auto a = Node::create(), b = Node::create();
-    scene->addChild(a);
-    scene->addChild(b);
-    b->setPosition({0, 300});
+    auto a = addNode(), b = addNode({0, 300});
     int ended = 0;
     auto chain = Sequence::create({MoveBy::create(1.f, {100, 0}), CallFunc::create([&] { ++ended; })});
     a->runAction(chain);
@@ -190,14 +186,10 @@ TEST(Actions, AnActionBusyOnOneNodeRunsAsACopyOnASecond) {
     EXPECT_EQ(ended, 2);
 }
 
-TEST(Actions, FadeBackTo255HoldsTheBusyMarkUntilTheEnd) {
+TEST_F(Actions, FadeBackTo255HoldsTheBusyMarkUntilTheEnd) {
     // Scenes mark themselves busy with opacity 254 and a 1 s fade back; the mark must last
     // the whole second.
-    Harness h({768, 1024});
-    auto scene = Scene::create();
-    h.run(scene);
-    auto n = Node::create();
-    scene->addChild(n);
+    auto n = addNode();
     n->setOpacity(254);
     n->runAction(FadeTo::create(1.f, 255));
     h.advanceFrames(59);
@@ -206,10 +198,7 @@ TEST(Actions, FadeBackTo255HoldsTheBusyMarkUntilTheEnd) {
     EXPECT_EQ(n->getOpacity(), 255);
 }
 
-TEST(Actions, FrameAnimationShowsEachPictureForItsDelay) {
-    Harness h({768, 1024});
-    auto scene = Scene::create();
-    h.run(scene);
+TEST_F(Actions, FrameAnimationShowsEachPictureForItsDelay) {
     auto lips = Sprite::create("lip_1.png");
     scene->addChild(lips);
     lips->runAction(Repeat::create(Animate::create({"lip_2.png", "lip_1.png"}, 0.1f).get(), 2));
@@ -224,7 +213,7 @@ TEST(Actions, FrameAnimationShowsEachPictureForItsDelay) {
     EXPECT_EQ(lips->getPictureName(), "lip_1.png");
 }
 
-TEST(Actions, SplinePassesThroughItsPoints) {
+TEST_F(Actions, SplinePassesThroughItsPoints) {
     auto spline = CardinalSplineTo::create(1.f, {{0, 0}, {100, 50}, {200, 0}, {300, 80}}, 0.5f);
     EXPECT_EQ(spline->pointAt(0.f), Vec2(0, 0));
     Vec2 p = spline->pointAt(1.f / 3.f);
