@@ -132,7 +132,9 @@ std::vector<std::string> ScenePictures::successorsOf(std::string_view previous,
 
 void ScenePictures::prefetchNext() {
     if (!prefetching_) return;
-    std::vector<std::string> names = playOf(current_);
+    std::vector<std::string> names;
+    if (nextInputPlanner_) nextInputPlanner_(current_, names);
+    names.insert(names.end(), playOf(current_).begin(), playOf(current_).end());
     std::vector<std::string> next = hint_.empty() ? successorsOf(previous_, current_) : std::vector{hint_};
     if (next.size() > kMaxGuesses) next.resize(kMaxGuesses);
     // Its play too: what a build shows can depend on choices made since (the bride's look),

@@ -43,6 +43,10 @@ public:
     // by scene class, and they are prefetched with the recorded build of a likely next scene.
     using Planner = std::function<void(std::string_view sceneClass, std::vector<std::string>& into)>;
     void setPlanner(Planner planner) { planner_ = std::move(planner); }
+    // Pictures the running scene can show at its next input that follow that state (a tool
+    // tap shows the next value of the bride's look): asked for first, so a tap finds them
+    // decoded. Called for the running scene's class at its entry and at every replan().
+    void setNextInputPlanner(Planner planner) { nextInputPlanner_ = std::move(planner); }
     // The state a planner reads has changed (a tool use): prefetch the likely next scene again.
     void replan() {
         if (!current_.empty()) prefetchNext();
@@ -118,6 +122,7 @@ private:
     bool hintedThisFrame_ = false;
     bool prefetching_ = true;
     Planner planner_;
+    Planner nextInputPlanner_;
 };
 
 }  // namespace vel

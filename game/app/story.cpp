@@ -48,9 +48,9 @@ const StoryRow kStory[] = {
     {"SpaView", &SpaView::createScene, 2, "LS_level_2.png", "MakeupView", spaPlay(),
      &SpaView::choicePictures},
     {"MakeupView", &MakeupView::createScene, 3, "LS_level_3.png", "DressupView", makeupPlay(),
-     &MakeupView::choicePictures},
+     &MakeupView::choicePictures, &MakeupView::nextTapPictures},
     {"DressupView", &DressupView::createScene, 4, "LS_level_4.png", "WeddingView", dressupPlay(),
-     &DressupView::choicePictures},
+     &DressupView::choicePictures, &DressupView::nextTapPictures},
     {"WeddingView", &WeddingView::createScene, 5, "LS_level_5.png", "BukeyView", weddingPlay(),
      &WeddingView::choicePictures},
     {"BukeyView", &BukeyView::createScene, 6, "LS_level_6.png", "Photoshoot", bukeyPlay(),
@@ -127,8 +127,12 @@ bool pickLevelSlot(PlayDriver& d, int slot, std::string& why) {
 void installStoryRoutes() {
     setSceneRoutes(
         {.toLevelScreen = &loadingToLevelScreen, .nextAfter = &nextAfter, .videoScreen = &rewardedVideo});
-    vel::ScenePictures::getInstance()->setPlanner([](std::string_view scene, std::vector<std::string>& into) {
+    vel::ScenePictures* book = vel::ScenePictures::getInstance();
+    book->setPlanner([](std::string_view scene, std::vector<std::string>& into) {
         if (const StoryRow* row = storyRow(scene); row && row->choicePictures) row->choicePictures(into);
+    });
+    book->setNextInputPlanner([](std::string_view scene, std::vector<std::string>& into) {
+        if (const StoryRow* row = storyRow(scene); row && row->nextTapPictures) row->nextTapPictures(into);
     });
 }
 

@@ -8,7 +8,8 @@
 // 2. Give it a row in story.cpp: name, &Class::createScene, level-screen slot and preview (0 and
 //    null when the level screen does not show it), the name its next button opens, its play path,
 //    and, when its build shows the bride (or other choices made in other scenes), a function that
-//    names those pictures (see figurePictures in game/bride) so they decode ahead.
+//    names those pictures (see figurePictures in game/bride) so they decode ahead; when its taps
+//    change her look, one that names what the next tap shows (nextLookPictures).
 // 3. Write its play path beside the scene (e.g. car_play.cpp): the taps and drags that play it
 //    through, with the shots the tour takes. The path starts once the scene takes input.
 // 4. Link the scene's library into game_app (game/app/CMakeLists.txt).
@@ -38,6 +39,9 @@ struct StoryRow {
     // Appends what its build shows of choices made in other scenes (the bride's look), so that
     // those pictures decode ahead too; null: it shows nothing of them.
     void (*choicePictures)(std::vector<std::string>& into) = nullptr;
+    // Appends what its next tap can show of those choices (a tool's next look), so that the
+    // tap decodes nothing; null: its taps change none of them.
+    void (*nextTapPictures)(std::vector<std::string>& into) = nullptr;
 };
 
 std::span<const StoryRow> story();

@@ -213,6 +213,9 @@ Figure buildFigure(vel::Node* parent, const FigureVariant& variant, BuildOptions
 // The pictures buildFigure() would show now (the stored look), appended to into: what a scene
 // that builds the figure names ahead, since its choices are made in other scenes.
 void figurePictures(const FigureVariant& variant, std::vector<std::string>& into, BuildOptions options = {});
+// The pictures the variant's layers of a category show after its next advance() (at the
+// stored look), appended to into: what a scene names ahead so that a tool use decodes nothing.
+void nextLookPictures(const FigureVariant& variant, Look look, int k, std::vector<std::string>& into);
 
 // ---- Blink ------------------------------------------------------------------------------
 

@@ -84,6 +84,26 @@ void figurePictures(const FigureVariant& variant, std::vector<std::string>& into
     }
 }
 
+void nextLookPictures(const FigureVariant& variant, Look look, int k, std::vector<std::string>& into) {
+    const Category* c = findCategory(look, k);
+    if (!c || c->tinted) return;
+    // advance()'s step from the stored value; a hidden layer's picture is never seen.
+    int v = *maintainEntry(look, k);
+    int next = v < c->largest ? v + 1 : 0;
+    if (next == 0 && c->hiddenAtZero) return;
+    auto add = [&](const FigureRow& r) {
+        if (r.look != look || r.k != k) return;
+        if (const char* format = rowFormat(r, c)) into.push_back(formatted(format, next + c->pictureOffset));
+    };
+    for (const FigureRow& r : variant.rows) {
+        if (r.kind != RowKind::HeadSet) {
+            add(r);
+            continue;
+        }
+        for (const FigureRow& h : headSetRows()) add(h);
+    }
+}
+
 Figure::Layers& Figure::slot(Look look, int k) { return layers_[slotIndex(look, k)]; }
 
 const Figure::Layers* Figure::find(Look look, int k) const {

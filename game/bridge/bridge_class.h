@@ -19,8 +19,9 @@ public:
     static bool checkRewardedVideoAdStatus();
     static bool checkRewardedVideoCompleted();
     // Captures the running scene now and writes it to shareImagePath() off the main thread;
-    // the host is asked to share it PictureWrite::kSettleSeconds later, on the scene's clock
-    // (at once when there is no scene to capture).
+    // the host is asked to share it PictureWrite::kSettleSeconds later, on the director's
+    // clock, even when the scene has been replaced by then (at once when there is no scene
+    // to capture).
     static void shareImage();
     // fileName names a file already saved in the writable directory.
     static void saveToGallary(const std::string& fileName);

@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/scene/node.h"
 #include "engine/scene/render_texture.h"
@@ -30,11 +31,18 @@ public:
     // is called. A write still pending is finished first: one at a time.
     void start(vel::RefPtr<vel::RenderTexture> picture, const std::string& fullPath, vel::Node* clock,
                Done done);
+    // The same with the timer on the director's clock, which no scene change stops: done runs
+    // at its time even when the scene that asked has been replaced since (a share's host call).
+    void start(vel::RefPtr<vel::RenderTexture> picture, const std::string& fullPath, Done done);
     bool pending() const { return writing_.valid(); }
     // Waits for the write, if any, and runs its done.
     void finish();
 
 private:
+    // Starts the worker; returns the timer's call-back and key.
+    std::pair<vel::TimerCallback, std::string> begin(vel::RefPtr<vel::RenderTexture> picture,
+                                                     const std::string& fullPath, Done done);
+
     // The picture stays alive, and untouched, until the worker is done with it.
     vel::RefPtr<vel::RenderTexture> picture_;
     std::future<bool> writing_;
@@ -43,6 +51,8 @@ private:
     unsigned generation_ = 0;
     // Timers may outlive this object on a longer-lived clock; they hold it only weakly.
     std::shared_ptr<PictureWrite*> self_ = std::make_shared<PictureWrite*>(this);
+    // What the director's timers are kept under; it goes with this object, and its timers too.
+    vel::RefPtr<vel::Node> directorTimers_;
 };
 
 }  // namespace game

@@ -51,10 +51,10 @@ void BridgeClass::shareImage() {
         openShare();
         return;
     }
-    // The host hears of the share at a fixed time after the tap, on the scene's clock, once
-    // the worker has encoded and written the picture. A failed write is logged and the host
-    // is asked to share all the same.
-    shareWrite().start(picture, path, scene, [path](bool written) {
+    // The host hears of the share at a fixed time after the tap, on the director's clock (the
+    // tap may lead to another scene meanwhile), once the worker has encoded and written the
+    // picture. A failed write is logged and the host is asked to share all the same.
+    shareWrite().start(picture, path, [path](bool written) {
         if (!written) vel::logFormat("shareImage: %s not written", path.c_str());
         openShare();
     });

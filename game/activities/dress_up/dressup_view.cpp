@@ -82,6 +82,10 @@ vel::RefPtr<vel::Action> wiggleForever() {
 
 void DressupView::choicePictures(std::vector<std::string>& into) { figurePictures(kFullBodyFigure, into); }
 
+void DressupView::nextTapPictures(std::vector<std::string>& into) {
+    for (const Thumbnail& t : kThumbnails) nextLookPictures(kFullBodyFigure, t.look, t.category, into);
+}
+
 vel::RefPtr<vel::Scene> DressupView::createScene() { return activityScene<DressupView>(); }
 
 // The panel's positions depend on the orientation, known once the view is set up.

@@ -19,6 +19,8 @@ public:
     static vel::RefPtr<vel::Scene> createScene();
     // What its build shows of the player's choices (the bride's look), appended to into.
     static void choicePictures(std::vector<std::string>& into);
+    // What its next tool use can show of her look, whichever tool it is.
+    static void nextTapPictures(std::vector<std::string>& into);
     DressupView();
 
     void createCharacter();

@@ -33,6 +33,11 @@ PanelLayout toolPanel() {
 
 void MakeupView::choicePictures(std::vector<std::string>& into) { figurePictures(kCloseUpFigure, into); }
 
+void MakeupView::nextTapPictures(std::vector<std::string>& into) {
+    for (const MakeupTool& t : kMakeupToolTable)
+        nextLookPictures(kCloseUpFigure, Look::Makeup, t.category, into);
+}
+
 vel::RefPtr<vel::Scene> MakeupView::createScene() { return activityScene<MakeupView>(); }
 
 MakeupView::MakeupView() : ActivityFrame(kFrame), panel_(toolPanel()) {}

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/recording_audio_engine.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/scene_dump.h"
@@ -55,6 +57,12 @@ struct GameWorld {
     int hostCalls(const std::string& method) const {
         std::vector<std::string> m = host->methods();
         return int(std::count(m.begin(), m.end(), method));
+    }
+    // Pictures the main thread has decoded itself or waited for so far: what a frame that
+    // should find its pictures prefetched must not add to.
+    static uint64_t mainThreadDecodes() {
+        const vel::TextureCache::Counters& c = vel::TextureCache::getInstance()->counters();
+        return c.decodedOnRequest + c.tookOverQueued + c.waitedForWorker;
     }
     int effectsPlayed(const std::string& file) const {
         int n = 0;

@@ -76,6 +76,31 @@ TEST(ShareImage, CapturesTheRunningSceneUprightWithAlphaBeforeSharing) {
     }
 }
 
+// A share button that also leaves the scene: the share still reaches the host at its time,
+// not at the next share.
+TEST(ShareImage, ReachesTheHostAtItsTimeWhenTheSceneIsReplacedMeanwhile) {
+    for (double replaceAfter : {0.0, 0.05}) {
+        SCOPED_TRACE(replaceAfter);
+        vel::testing::Harness h({768, 1024});
+        auto host = std::make_shared<game::RecordingHost>();
+        game::setHost(host);
+        h.run(bandScene(768, 1024).get());
+        vel::RefPtr<vel::Scene> sharing(h.scene());
+        const double sharedAt = h.time();
+        game::BridgeClass::shareImage();
+        h.advance(replaceAfter);
+        h.run(vel::Scene::create().get());
+        h.advanceFrames(1);
+        ASSERT_FALSE(sharing->isRunning()) << "the scene that asked was replaced";
+        EXPECT_TRUE(host->methods().empty());
+        ASSERT_TRUE(h.advanceUntil([&] { return !host->methods().empty(); }, 0.3));
+        EXPECT_NEAR(h.time() - sharedAt, game::PictureWrite::kSettleSeconds, 1.0 / 60 + 1e-6);
+        EXPECT_EQ(host->methods(), std::vector<std::string>{"openShare"});
+        EXPECT_TRUE(std::filesystem::exists(game::shareImagePath()));
+        game::setHost(nullptr);
+    }
+}
+
 TEST(ShareImage, WithNothingToCaptureTheHostIsStillAsked) {
     vel::testing::Harness h({768, 1024});
     auto host = std::make_shared<game::RecordingHost>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/texture_cache.h"
 #include "engine/storage/settings.h"
 #include "game/activities/makeup/makeup_view.h"
 #include "game/app/story.h"
@@ -126,6 +127,27 @@ TEST_F(DressupViewTest, ThumbnailsAdvanceTheirCategories) {
         }
         EXPECT_EQ(v->doneFlags()[std::size_t(c.thumb - 1)], 1) << what;
     }
+}
+
+// Each use shows a look no book has seen (the second round's values): the workers decode it
+// while the player picks a thumbnail, never the tap's frame.
+TEST_F(DressupViewTest, ThumbnailUsesFindTheirNextLookDecodedAhead) {
+    unlockAll();
+    DressupView* v = open();
+    vel::TextureCache* cache = vel::TextureCache::getInstance();
+    // The first round also brings in what any use shows (trails) and teaches the book.
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 1; n <= 6; ++n) {
+            showThumb(v, n);
+            cache->waitForPrefetches();
+            const uint64_t before = w.mainThreadDecodes();
+            useThumb(v, n);
+            if (round == 1) {
+                EXPECT_EQ(w.mainThreadDecodes(), before) << "thumbnail " << n;
+            }
+        }
+    }
+    EXPECT_EQ(game::dressupMaintain[1], 2);
 }
 
 TEST_F(DressupViewTest, HairChosenHereShowsInTheMakeupScene) {
