@@ -42,29 +42,65 @@ Texture2D::Texture2D(int width, int height, Unfilled)
     std::fill(argb_.begin() + std::ptrdiff_t(n), argb_.end(), 0u);
 }
 
-void Texture2D::markChanged() { version_ = nextVersion(); }
+void Texture2D::markChanged() {
+    version_ = nextVersion();
+    quadsBuilder_ = nullptr;  // no longer the picture that was handed out
+}
+
+namespace {
+
+void fillQuads(const uint32_t* argb, int width, int height, uint32_t* quads) {
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = argb + std::size_t(y) * width;
+        const uint32_t* below = y + 1 < height ? row + width : row;
+        uint32_t* q = quads + std::size_t(y) * width * 4;
+        for (int x = 0; x < width; ++x, q += 4) {
+            int right = x + 1 < width ? x + 1 : x;
+            q[0] = row[x];
+            q[1] = row[right];
+            q[2] = below[x];
+            q[3] = below[right];
+        }
+    }
+}
+
+}  // namespace
+
+bool Texture2D::hasQuads() const {
+    return format_ == Format::ARGB32Premultiplied && int64_t(width_) * height_ <= kMaxQuadTexels &&
+           width_ * height_ > 0;
+}
 
 const uint32_t* Texture2D::neighbourQuads() const {
-    if (format_ != Format::ARGB32Premultiplied || int64_t(width_) * height_ > kMaxQuadTexels ||
-        width_ * height_ == 0)
-        return nullptr;
-    if (quadsVersion_ != version_ || quads_.empty()) {
-        quads_.resize(std::size_t(width_) * height_ * 4);
-        for (int y = 0; y < height_; ++y) {
-            const uint32_t* row = argb_.data() + std::size_t(y) * width_;
-            const uint32_t* below = y + 1 < height_ ? row + width_ : row;
-            uint32_t* q = quads_.data() + std::size_t(y) * width_ * 4;
-            for (int x = 0; x < width_; ++x, q += 4) {
-                int right = x + 1 < width_ ? x + 1 : x;
-                q[0] = row[x];
-                q[1] = row[right];
-                q[2] = below[x];
-                q[3] = below[right];
-            }
+    if (!hasQuads()) return nullptr;
+    if (quads_ && quadsVersion_ == version_) return quads_.get();
+    if (quadsBuilder_) {
+        if (quadsAsked_ != version_) {
+            quadsAsked_ = version_;
+            quadsBuilder_(*this);
         }
-        quadsVersion_ = version_;
+        return nullptr;
     }
-    return quads_.data();
+    // Every word is written below: no zero fill first.
+    if (!quads_) quads_.reset(new uint32_t[quadWords()]);
+    fillQuads(argb_.data(), width_, height_, quads_.get());
+    quadsVersion_ = version_;
+    return quads_.get();
+}
+
+Texture2D::Quads Texture2D::buildQuads() const {
+    Quads q;
+    q.version = version_;
+    if (!hasQuads()) return q;
+    q.words.reset(new uint32_t[quadWords()]);
+    fillQuads(argb_.data(), width_, height_, q.words.get());
+    return q;
+}
+
+void Texture2D::installQuads(Quads quads) const {
+    if (!quads.words || quads.version != version_) return;
+    quads_ = std::move(quads.words);
+    quadsVersion_ = quads.version;
 }
 
 namespace {

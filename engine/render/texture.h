@@ -49,9 +49,26 @@ public:
     static constexpr int64_t kMaxQuadTexels = 1 << 19;
     const uint32_t* neighbourQuads() const;
 
+    // A picture that will not change (one from a file) can have its quads built elsewhere, so
+    // that the frame that first draws it scaled does not pay for them: the first request calls
+    // `build` (on the main thread) and returns null, and until installQuads() brings them the
+    // picture draws from its texels, which gives the same pixels. A change to the pixels goes
+    // back to building them on request.
+    using QuadsBuilder = void (*)(const Texture2D&);
+    void setQuadsBuilder(QuadsBuilder build) { quadsBuilder_ = build; }
+    struct Quads {
+        std::unique_ptr<uint32_t[]> words;
+        uint64_t version = 0;  // of the pixels they were built from
+    };
+    // Reads the pixels only: any thread may build while nothing changes them.
+    Quads buildQuads() const;
+    // Takes quads built from the current pixels; quads of older pixels are dropped.
+    void installQuads(Quads quads) const;
+
     // Memory the texture holds: its pixels and, once built, its neighbour quads.
     std::size_t byteSize() const {
-        return argb_.capacity() * sizeof(uint32_t) + a8_.capacity() + quads_.capacity() * sizeof(uint32_t);
+        return argb_.capacity() * sizeof(uint32_t) + a8_.capacity() +
+               (quads_ ? quadWords() * sizeof(uint32_t) : 0);
     }
 
     // Which texels can show: the box of texels that are not all zero (inclusive), and whether
@@ -103,8 +120,12 @@ private:
     std::vector<uint32_t, UnsetAllocator<uint32_t>> argb_;
     std::vector<uint8_t> a8_;
     uint64_t version_;
-    mutable std::vector<uint32_t> quads_;
-    mutable uint64_t quadsVersion_ = 0;
+    std::size_t quadWords() const { return std::size_t(width_) * std::size_t(height_) * 4; }
+    bool hasQuads() const;  // whether this texture has neighbour quads at all
+    mutable std::unique_ptr<uint32_t[]> quads_;
+    mutable uint64_t quadsVersion_ = 0;  // version quads_ describes
+    mutable uint64_t quadsAsked_ = 0;    // version whose quads were handed to quadsBuilder_
+    QuadsBuilder quadsBuilder_ = nullptr;
     mutable Coverage coverage_;
     mutable uint64_t coverageVersion_ = 0;  // version coverage_ describes
     mutable uint64_t coverageAsked_ = 0;    // version of the last request

@@ -32,6 +32,8 @@ struct Split {
 // main thread touches it (reference counts are not atomic), and it moves the texture out.
 // While a split decode runs, the threads on its strips write only their own rows; the one that
 // finishes the last strip completes the job.
+// Or the neighbour quads of a cached picture (quadsOf): the main thread holds the picture for
+// the job and drops that reference itself once the job is done; the worker only reads pixels.
 struct TextureCache::Job {
     enum class State { Queued, Running, Done };
     std::string name;
@@ -39,6 +41,8 @@ struct TextureCache::Job {
     RefPtr<Texture2D> texture;
     std::string why;
     std::shared_ptr<Split> split;  // set, under the pool's lock, once the strips are published
+    RefPtr<const Texture2D> quadsOf;
+    Texture2D::Quads quads;
 };
 
 namespace {
@@ -140,6 +144,8 @@ private:
             auto start = std::chrono::steady_clock::now();
             if (task.helper)
                 runStrips(task.job);
+            else if (task.job->quadsOf)
+                buildQuads(*task.job);
             else
                 decode(task.job);
             double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -168,6 +174,15 @@ private:
         }
         work_.notify_all();
         runStrips(job);
+    }
+    void buildQuads(Job& job) {
+        Texture2D::Quads quads = job.quadsOf->buildQuads();
+        {
+            std::lock_guard lock(mutex_);
+            job.quads = std::move(quads);
+            job.state = Job::State::Done;
+        }
+        done_.notify_all();
     }
     // Decodes strips of the job's split until none is left to claim.
     void runStrips(const std::shared_ptr<Job>& job) {
@@ -242,6 +257,7 @@ RefPtr<Texture2D> TextureCache::getTextureForKey(std::string_view name) const {
 RefPtr<Texture2D> TextureCache::finish(const std::string& name, RefPtr<Texture2D> t, const std::string& why) {
     if (t) {
         t->setName(name);
+        t->setQuadsBuilder(&TextureCache::buildQuadsOnWorkers);
     } else {
         logOnce("texture:" + name,
                 "texture: cannot load \"" + name + "\": " + why + "; showing a placeholder");
@@ -307,7 +323,24 @@ void TextureCache::adopt(Job& job) {
     textures_[job.name] = Entry{t, tick_};
 }
 
+void TextureCache::buildQuadsOnWorkers(const Texture2D& picture) {
+    auto job = std::make_shared<Job>();
+    job->quadsOf = &picture;
+    getInstance()->quadJobs_.push_back(job);
+    Workers::get().push(std::move(job));
+}
+
+void TextureCache::collectQuads() {
+    std::erase_if(quadJobs_, [](const std::shared_ptr<Job>& job) {
+        if (!Workers::get().isDone(*job)) return false;
+        job->quadsOf->installQuads(std::move(job->quads));
+        job->quadsOf.reset();  // here: the worker may be the last to let go of the job
+        return true;
+    });
+}
+
 void TextureCache::collectPrefetched() {
+    if (!quadJobs_.empty()) collectQuads();
     if (pending_.empty()) return;
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (Workers::get().isDone(*it->second)) {
@@ -321,6 +354,7 @@ void TextureCache::collectPrefetched() {
 
 void TextureCache::waitForPrefetches() {
     for (auto& [name, job] : pending_) Workers::get().wait(job, false);
+    for (auto& job : quadJobs_) Workers::get().wait(job, false);
     collectPrefetched();
 }
 

@@ -4,7 +4,7 @@
 // The cache is the one owner of decoded pictures. prefetch() decodes on worker threads ahead
 // of use; a request for a picture whose decode is under way waits for that decode rather than
 // doing it twice (and decodes strips of a big picture that no worker has started). Everything
-// but the decoding runs on the main thread.
+// but the decoding and the building of neighbour quads runs on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,15 @@ public:
     void prefetch(std::span<const std::string> names);
     // Nothing prefetched is wanted any more; decodes that have not started are dropped.
     void forgetPrefetches();
-    // Takes in what the workers have finished (the Director calls it once a frame).
+    // Takes in what the workers have finished (the Director calls it once a frame): decodes,
+    // and the neighbour quads of cached pictures, which are built on the workers when first
+    // asked for (Texture2D::setQuadsBuilder).
     void collectPrefetched();
-    // Blocks until every queued decode has finished and joined the cache (tests, benchmarks).
+    // The quads builder the cache gives the pictures it decodes: queues the build on the decode
+    // workers and keeps the picture until collectPrefetched() installs the quads.
+    static void buildQuadsOnWorkers(const Texture2D& picture);
+    // Blocks until every queued decode and quad build has finished and joined the cache (tests,
+    // benchmarks).
     void waitForPrefetches();
     bool isPrefetching() const { return !pending_.empty(); }
 
@@ -78,8 +84,8 @@ public:
     };
     const Counters& counters() const { return counters_; }
     // What the workers did since the process started: the most decodes at once (a big picture's
-    // strips count one each), and the seconds of all their decodes added up (over wall time:
-    // how many ran in parallel).
+    // strips count one each, and so does a quad build), and the seconds of all of them added up (over wall
+    // time: how many ran in parallel).
     struct WorkerLoad {
         int peakParallel = 0;
         double busySeconds = 0;
@@ -116,9 +122,12 @@ private:
     TextureCache() = default;
     RefPtr<Texture2D> finish(const std::string& name, RefPtr<Texture2D> decoded, const std::string& why);
     void adopt(Job& job);
+    void collectQuads();
 
     NameMap<Entry> textures_;
     NameMap<std::shared_ptr<Job>> pending_;
+    // Kept until done, also when the cache lets go of their pictures: they hold the pictures.
+    std::vector<std::shared_ptr<Job>> quadJobs_;
     std::unordered_set<std::string, NameHash, std::equal_to<>> wanted_;
     Counters counters_;
     uint64_t tick_ = 0;

@@ -1,6 +1,6 @@
-// With a single decode worker (a two-core phone), big pictures decoded in strips still finish:
-// no thread waits for a strip that nobody has started. A program of its own, so that the pool
-// starts with one worker.
+// With a single decode worker (a two-core phone), big pictures decoded in strips and quad
+// builds still finish: no thread waits for a strip that nobody has started. A program of its
+// own, so that the pool starts with one worker.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,8 +41,15 @@ TEST(OneDecodeWorker, BigPicturesInStripsFinishWithoutADeadlock) {
         if (round % 3 == 1) EXPECT_FALSE(cache->addImage(names[2])->isPlaceholder());
         if (round % 3 == 2) cache->forgetPrefetches();
         cache->waitForPrefetches();
-        for (const std::string& name : names) EXPECT_FALSE(cache->addImage(name)->isPlaceholder()) << name;
+        // Quad builds queue among the decodes of the next round (their pictures let go of there).
+        for (const std::string& name : names) {
+            RefPtr<Texture2D> t = cache->addImage(name);
+            EXPECT_FALSE(t->isPlaceholder()) << name;
+            t->neighbourQuads();
+        }
     }
+    cache->waitForPrefetches();
+    EXPECT_NE(cache->addImage("LS_level_1.png")->neighbourQuads(), nullptr);
     EXPECT_EQ(cache->workerLoad().peakParallel, 1);
     finished = true;
     EXPECT_FALSE(TextureCache::setDecodeWorkers(2)) << "the pool has started";

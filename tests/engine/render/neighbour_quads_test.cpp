@@ -1,0 +1,172 @@
+// Neighbour quads of pictures from files are built on the cache's workers: until they are in,
+// such a picture draws from its texels. Both ways must give the same pixels, the quads must be
+// those a build on request gives, and a picture let go of mid-build must stay alive for it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "engine/platform/file_utils.h"
+#include "engine/render/compositor.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
+#include "render_test_util.h"
+
+namespace vel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NeighbourQuadsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(VEL_BINARY_DIR) / "test-tmp" / "neighbour-quads";
+        fs::create_directories(dir_);
+        saved_ = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->setSearchPaths({dir_.string() + "/"});
+        TextureCache::getInstance()->removeAllTextures();
+    }
+    void TearDown() override {
+        TextureCache::getInstance()->waitForPrefetches();
+        TextureCache::getInstance()->removeAllTextures();
+        FileUtils::getInstance()->setSearchPaths(saved_);
+    }
+    void save(const Texture2D& t, const std::string& name) {
+        ASSERT_TRUE(saveTextureAsPng(t, (dir_ / name).string()));
+    }
+
+    fs::path dir_;
+    std::vector<std::string> saved_;
+};
+
+// The same pixels in a texture of its own, whose quads are built on request.
+RefPtr<Texture2D> copyOf(const Texture2D& t) {
+    auto c = makeRef<Texture2D>(t.width(), t.height());
+    std::copy_n(t.argb(), std::size_t(t.width()) * t.height(), c->argb());
+    return c;
+}
+
+// Scaled, rotated and sheared draws of the picture under several blends and tints, partly off
+// the target: every one samples through quads when they exist.
+DrawList scaledDraws(const Texture2D* t, std::mt19937& rng) {
+    std::uniform_real_distribution<float> uni(0.f, 1.f);
+    const BlendFunc funcs[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                               BlendFunc::ADDITIVE, BlendFunc::DISABLE};
+    DrawList list;
+    for (int i = 0; i < 24; ++i) {
+        DrawCommand c;
+        c.texture = t;
+        c.kind = DrawCommand::Kind::TexturedQuad;
+        c.texRect = i % 3 ? Rect(0, 0, float(t->width()), float(t->height()))
+                          : Rect(3.5f, 2.f, float(t->width()) / 2, float(t->height()) / 2);
+        c.quadSize = Size(80, 60);
+        const float s = 0.4f + uni(rng) * 1.5f;
+        c.transform = AffineTransform::translation(uni(rng) * 160 - 40, uni(rng) * 120 - 30) *
+                      AffineTransform::scaling(s, i % 4 == 0 ? -s : s * 0.8f);
+        if (i % 2) c.transform = c.transform * AffineTransform{0.9f, 0.4f, -0.3f, 0.95f, 0, 0};
+        c.color = i % 5 ? Color4B{255, 255, 255, 255} : Color4B{200, 120, 255, 160};
+        c.blend = funcs[i % std::size(funcs)];
+        list.add(c);
+    }
+    return list;
+}
+
+TEST_F(NeighbourQuadsTest, BuiltOnTheWorkersAsOnRequestAndDrawnAlikeWhilePending) {
+    std::mt19937 rng(11);
+    auto grey = makeRef<Texture2D>(90, 70);  // four equal channels: the grey samplers
+    for (int i = 0; i < 90 * 70; ++i) grey->argb()[i] = (rng() % 256) * 0x01010101u;
+    auto opaque = test::randomTexture(rng, 64, 48);
+    for (int i = 0; i < 64 * 48; ++i) opaque->argb()[i] |= 0xFF000000u;
+    save(*test::randomTexture(rng, 150, 110), "random.png");
+    save(*grey, "grey.png");
+    save(*opaque, "opaque.png");
+    save(*test::randomTexture(rng, 1, 1), "one.png");
+
+    TextureCache* cache = TextureCache::getInstance();
+    for (const char* name : {"random.png", "grey.png", "opaque.png", "one.png"}) {
+        SCOPED_TRACE(name);
+        RefPtr<Texture2D> t = cache->addImage(name);
+        ASSERT_FALSE(t->isPlaceholder());
+        const DrawList list = scaledDraws(t.get(), rng);
+        const auto start = test::randomTexture(rng, 200, 150);
+        auto pending = copyOf(*start), built = copyOf(*start);
+
+        const std::size_t bytes = t->byteSize();
+        Compositor().execute(list, *pending, false);
+        EXPECT_EQ(t->neighbourQuads(), nullptr) << "installed only by the main thread";
+        EXPECT_EQ(t->byteSize(), bytes);
+        cache->waitForPrefetches();
+        const uint32_t* quads = t->neighbourQuads();
+        ASSERT_NE(quads, nullptr);
+        const std::size_t words = std::size_t(t->width()) * t->height() * 4;
+        auto reference = copyOf(*t);
+        EXPECT_EQ(std::memcmp(quads, reference->neighbourQuads(), words * sizeof(uint32_t)), 0);
+        EXPECT_EQ(t->byteSize(), bytes + words * sizeof(uint32_t)) << "the quads count as before";
+        EXPECT_EQ(t->byteSize(), reference->byteSize());
+
+        Compositor().execute(list, *built, false);
+        int differ = 0;
+        for (int i = 0; i < 200 * 150; ++i) differ += pending->argb()[i] != built->argb()[i];
+        EXPECT_EQ(differ, 0);
+        int drawn = 0;
+        for (int i = 0; i < 200 * 150; ++i) drawn += built->argb()[i] != start->argb()[i];
+        EXPECT_GT(drawn, 1000) << "the draws reach the target";
+    }
+}
+
+// A picture whose pixels change is no longer the file's: its quads are built on request again,
+// and quads of its old pixels are not taken.
+TEST_F(NeighbourQuadsTest, ChangedPixelsBuildOnRequestAndOldQuadsAreRefused) {
+    std::mt19937 rng(12);
+    save(*test::randomTexture(rng, 40, 30), "changes.png");
+    RefPtr<Texture2D> t = TextureCache::getInstance()->addImage("changes.png");
+    Texture2D::Quads old = t->buildQuads();
+    ASSERT_TRUE(old.words);
+    for (int i = 0; i < 40 * 30; ++i) t->argb()[i] = test::randomPremultiplied(rng);
+    t->markChanged();
+    t->installQuads(std::move(old));
+    const uint32_t* quads = t->neighbourQuads();
+    ASSERT_NE(quads, nullptr) << "built at once";
+    auto reference = copyOf(*t);
+    EXPECT_EQ(std::memcmp(quads, reference->neighbourQuads(), 40 * 30 * 16), 0);
+
+    auto big = makeRef<Texture2D>(1024, 520);  // above the quad limit: none, on any thread
+    EXPECT_FALSE(big->buildQuads().words);
+}
+
+// Pictures let go of (the cache emptied too) while their quads are queued or being built stay
+// alive until the main thread collects the builds, and are freed there.
+TEST_F(NeighbourQuadsTest, APictureLetGoOfMidBuildLivesUntilCollectedOnTheMainThread) {
+    struct Watched : Texture2D {
+        Watched(int w, int h, std::thread::id* freedOn) : Texture2D(w, h), freedOn(freedOn) {}
+        ~Watched() override { *freedOn = std::this_thread::get_id(); }
+        std::thread::id* freedOn;
+    };
+    std::mt19937 rng(13);
+    save(*test::randomTexture(rng, 300, 200), "let_go.png");
+    TextureCache* cache = TextureCache::getInstance();
+    const std::thread::id none;
+    std::vector<std::thread::id> freedOn(6);
+    for (int i = 0; i < 6; ++i) {
+        // Near the quad limit, so that the builds take a while.
+        RefPtr<Texture2D> t = makeRef<Watched>(700, 700, &freedOn[std::size_t(i)]);
+        for (int k = 0; k < 700 * 700; k += 7) t->argb()[k] = test::randomPremultiplied(rng);
+        t->setQuadsBuilder(&TextureCache::buildQuadsOnWorkers);
+        EXPECT_EQ(t->neighbourQuads(), nullptr);
+    }
+    {
+        RefPtr<Texture2D> cached = cache->addImage("let_go.png");
+        EXPECT_EQ(cached->neighbourQuads(), nullptr);
+        cache->removeAllTextures();
+        EXPECT_EQ(cached->getReferenceCount(), 2u) << "ours and the build's";
+    }
+    for (const std::thread::id& id : freedOn) EXPECT_EQ(id, none) << "freed before its build was collected";
+    cache->waitForPrefetches();
+    for (const std::thread::id& id : freedOn) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace vel
