@@ -230,7 +230,7 @@ void Director::mainLoop() {
     leaving_.clear();
     // Once the scene that left is gone, its pictures are free: the incoming scene holds its own
     // (nothing shared decodes twice), and the cache keeps a budget of the rest.
-    if (std::exchange(trimDue_, false)) TextureCache::getInstance()->trimUnused();
+    if (trimDue_) trimDue_ = trimStep();
     if (endRequested_) {
         purge();
         ended_ = true;
@@ -251,6 +251,20 @@ void Director::mainLoop() {
         advanceTransition(kFrameStep);
     }
     if (view_ && view_->drawsEveryFrame()) view_->presentIfChanged(renderFrame());
+}
+
+bool Director::trimStep() {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::size_t kept = cache->usage().kept;
+    const std::size_t budget = cache->keptBudget();
+    if (kept <= budget) return false;
+    // Handing memory back costs the main thread about 0.1 ms a MB, and a scene can leave
+    // 100 MB behind (its pictures and their neighbour quads): a share a frame, not all at once.
+    const bool more = kept - budget > kTrimStepBytes;
+    cache->setKeptBudget(more ? kept - kTrimStepBytes : budget);
+    cache->trimUnused();
+    cache->setKeptBudget(budget);
+    return more;
 }
 
 // --- Drawing ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // Main thread only, except postToMainThread() and the input queue.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@ namespace vel {
 class Compositor;
 
 inline constexpr float kFrameStep = 1.f / 60.f;
+// Unused pictures freed per frame after a scene change, above the cache's kept budget.
+inline constexpr std::size_t kTrimStepBytes = std::size_t(16) << 20;
 
 enum class SceneChange { Run, Replace, Push, Pop };
 
@@ -103,6 +106,9 @@ private:
     ~Director();
     struct Transition;
     void purge();
+    // Drops up to kTrimStepBytes of unused pictures above the cache's kept budget; true while
+    // more remain.
+    bool trimStep();
     void leave(Scene* scene);
     void notify(Scene* scene, SceneChange change);
     void finishTransition();
@@ -132,7 +138,7 @@ private:
     bool renderAtWindowSize_ = false;
     bool paused_ = false;
     bool endRequested_ = false;
-    bool trimDue_ = false;  // a scene was replaced: drop pictures nobody uses next frame
+    bool trimDue_ = false;  // a scene was replaced: drop pictures nobody uses, from next frame
     bool ended_ = false;
     double animationInterval_ = 1.0 / 60.0;
     double totalTime_ = 0.0;

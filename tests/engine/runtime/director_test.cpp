@@ -2,12 +2,19 @@
 // the main loop's pause, posted work, window and design sizes, drawing the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/actions/actions.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/scene_pictures.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
 #include "engine/testing/harness.h"
 
 namespace vel {
@@ -85,6 +92,50 @@ TEST(Director, FadeDrawsTheOutgoingThenTheIncomingSceneUnderAColour) {
     h.advanceFrames(15);
     h.renderFrame();
     EXPECT_EQ(h.director().getDrawList().size(), 1u);
+}
+
+// What a scene leaves is freed over the next frames, a share a frame: handing back 100 MB at
+// once would take one frame past its budget. Pictures the new scene shows stay.
+TEST(Director, PicturesALeavingSceneFreesGoOverSeveralFrames) {
+    Harness h({768, 1024});
+    TextureCache* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    // Both scenes are of one class: the book would keep the pictures wanted for a return.
+    ScenePictures::getInstance()->setPrefetching(false);
+    const std::string first = h.writablePath() + "big_0.png";
+    ASSERT_TRUE(saveTextureAsPng(Texture2D(1024, 1024), first));
+    auto leaving = Scene::create();
+    auto staying = Scene::create();
+    staying->addChild(Sprite::create(first));
+    for (int i = 1; i <= 10; ++i) {
+        const std::string name = h.writablePath() + "big_" + std::to_string(i) + ".png";
+        std::filesystem::copy_file(first, name);
+        leaving->addChild(Sprite::create(name));
+    }
+    const std::size_t picture = cache->getTextureForKey(first)->byteSize();
+    h.run(leaving);
+    h.advanceFrames(1);
+    h.run(staying);
+    leaving.reset();
+
+    // Biggest first, so each frame may go past its share by one picture.
+    std::size_t kept = 10 * picture;
+    int frames = 0;
+    do {
+        h.advanceFrames(1);
+        ++frames;
+        const std::size_t now = cache->usage().kept;
+        ASSERT_LE(now, kept) << "frame " << frames;
+        EXPECT_LE(kept - now, kTrimStepBytes + picture) << "frame " << frames;
+        kept = now;
+    } while (kept > cache->keptBudget() && frames < 10);
+    EXPECT_LE(cache->usage().kept, cache->keptBudget());
+    EXPECT_GT(frames, 1) << "freed all at once";
+    EXPECT_NE(cache->getTextureForKey(first), nullptr);
+    h.advanceFrames(3);
+    EXPECT_EQ(cache->usage().kept, kept) << "nothing more once within the budget";
+    cache->removeAllTextures();
+    ScenePictures::getInstance()->setPrefetching(true);
 }
 
 TEST(Director, PushPausesTheSceneUnderneathAndPopResumesIt) {
