@@ -256,9 +256,9 @@ void Director::mainLoop() {
 }
 
 bool Director::trimStep() {
-    // Handing memory back costs the main thread 0.1 to 0.7 ms a MB (measured), and a scene can
-    // leave 100 MB behind (its pictures and their neighbour quads): a few MB at a time, up to a
-    // share of the frame's bytes and time, biggest pictures first as the cache trims.
+    // Handing memory back costs the main thread from 0.1 to 2 ms a MB (measured), and a scene
+    // can leave 100 MB behind (its pictures and their neighbour quads): a few MB at a time, up
+    // to a share of the frame's bytes and time, biggest pictures first as the cache trims.
     constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
     constexpr auto kFrameShare = std::chrono::microseconds(2000);
     TextureCache* cache = TextureCache::getInstance();
