@@ -17,6 +17,8 @@
 
 namespace vel {
 
+namespace {
+
 // A big PNG with a strip table, decoded strip by strip on whichever threads claim them.
 struct Split {
     explicit Split(std::vector<uint8_t> b) : bytes(std::move(b)) {}
@@ -27,6 +29,8 @@ struct Split {
     std::atomic<bool> failed{false};
     std::vector<Texture2D::Coverage> coverage;  // per strip, worked out where it decoded
 };
+
+}  // namespace
 
 // One decode. The worker owns the texture until it marks the job done; after that only the
 // main thread touches it (reference counts are not atomic), and it moves the texture out.
@@ -160,17 +164,19 @@ private:
         if (!bytes) return complete(*job, nullptr, std::move(why));
         auto split = std::make_shared<Split>(std::move(*bytes));
         split->strips = detail::PngStrips::open(split->bytes);
-        if (split->strips) split->coverage.resize(std::size_t(split->strips->count()));
         if (!split->strips) {
             RefPtr<Texture2D> t = withCoverage(decodeImage(split->bytes, &why));
             return complete(*job, std::move(t), std::move(why));
         }
-        // Helpers go to the front: the big picture is the longest job, so it gets free hands first.
+        split->coverage.resize(std::size_t(split->strips->count()));
+        // Helpers queue behind the pictures that cannot split: those go first, and the strips
+        // fill the workers that run out of them (at the front, a 2 ms picture was left to decode
+        // alone after the backdrop's strips).
         int helpers = std::min(split->strips->count(), int(threads_.size())) - 1;
         {
             std::lock_guard lock(mutex_);
             job->split = split;
-            for (int i = 0; i < helpers; ++i) queue_.push_front({job, true});
+            for (int i = 0; i < helpers; ++i) queue_.push_back({job, true});
         }
         work_.notify_all();
         runStrips(job);

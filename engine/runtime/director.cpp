@@ -1,5 +1,7 @@
 #include "engine/runtime/director.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -254,17 +256,27 @@ void Director::mainLoop() {
 }
 
 bool Director::trimStep() {
+    // Handing memory back costs the main thread from 0.1 to 2 ms a MB (measured), and a scene
+    // can leave 100 MB behind (its pictures and their neighbour quads): a few MB at a time, up
+    // to a share of the frame's bytes and time, biggest pictures first as the cache trims.
+    constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
+    constexpr auto kFrameShare = std::chrono::microseconds(2000);
     TextureCache* cache = TextureCache::getInstance();
-    const std::size_t kept = cache->usage().kept;
     const std::size_t budget = cache->keptBudget();
-    if (kept <= budget) return false;
-    // Handing memory back costs the main thread about 0.1 ms a MB, and a scene can leave
-    // 100 MB behind (its pictures and their neighbour quads): a share a frame, not all at once.
-    const bool more = kept - budget > kTrimStepBytes;
-    cache->setKeptBudget(more ? kept - kTrimStepBytes : budget);
-    cache->trimUnused();
-    cache->setKeptBudget(budget);
-    return more;
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t first = cache->usage().kept;
+    std::size_t kept = first;
+    while (kept > budget && first - kept < kTrimStepBytes) {
+        const std::size_t piece = std::min({kPieceBytes, kept - budget, kTrimStepBytes - (first - kept)});
+        cache->setKeptBudget(kept - piece);
+        cache->trimUnused();
+        cache->setKeptBudget(budget);
+        const std::size_t now = cache->usage().kept;
+        if (now == kept) break;  // nothing it could drop
+        kept = now;
+        if (std::chrono::steady_clock::now() - start >= kFrameShare) break;
+    }
+    return kept > budget;
 }
 
 // --- Drawing ----------------------------------------------------------------------------

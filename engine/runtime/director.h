@@ -25,7 +25,8 @@ namespace vel {
 class Compositor;
 
 inline constexpr float kFrameStep = 1.f / 60.f;
-// Unused pictures freed per frame after a scene change, above the cache's kept budget.
+// Unused pictures freed per frame at most after a scene change, above the cache's kept budget
+// (fewer when freeing them takes long).
 inline constexpr std::size_t kTrimStepBytes = std::size_t(16) << 20;
 
 enum class SceneChange { Run, Replace, Push, Pop };

@@ -12,8 +12,9 @@ import io
 import struct
 import zlib
 
-# Measured on the engine's reader: below this a picture decodes in well under a millisecond and
-# splitting it buys nothing; STRIP_ROWS gives a 768 x 1024 backdrop 8 strips.
+# From 256K pixels up (a 768 x 1024 backdrop is 768K) a picture is a good part of its scene's
+# decode time. 64-row strips (16 for a backdrop) end a scene's decode with a shorter last strip
+# than 128-row ones; 32-row ones cost 3 % more pack bytes without a clear gain.
 MIN_PIXELS = 256 * 1024
 STRIP_ROWS = 64
 MAX_IDAT = 1 << 16
@@ -64,7 +65,8 @@ def encode(img, compress_level=6, min_pixels=MIN_PIXELS, strip_rows=STRIP_ROWS, 
             filtered[y * stride] = 1
             filtered[y * stride + 1:(y + 1) * stride] = _sub(pixels[y * (stride - 1):(y + 1) * (stride - 1)], bpp)
 
-    z = zlib.compressobj(compress_level)
+    # The settings Pillow uses for PNG (filtered strategy, memLevel 9): the same stream but for the flushes.
+    z = zlib.compressobj(compress_level, zlib.DEFLATED, 15, 9, zlib.Z_FILTERED)
     table, idats = [], []
     for i, y in enumerate(starts):
         end = starts[i + 1] if i + 1 < len(starts) else h

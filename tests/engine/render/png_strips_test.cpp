@@ -141,15 +141,20 @@ TEST(PngStrips, DamageInAMiddleStripIsRefusedAsTheWholeFileRefusesIt) {
     const ChunkedPng png(readFile(kData / "strips.png"));
     const std::vector<uint32_t> table = png.table();
     ASSERT_GE(table.size(), 6u);
-    const ChunkedPng::Chunk& middle = png.find("IDAT", int(table[5]));  // strip 2's first IDAT
+    const ChunkedPng::Chunk& middle = png.find("IDAT", int(table[5]));    // strip 2's first IDAT
+    const ChunkedPng::Chunk& last = png.find("IDAT", int(table[7]) - 1);  // and its last
+    ASSERT_NE(middle.pos, last.pos);
 
-    ChunkedPng badCrc = png;
+    ChunkedPng badCrc = png, badLastCrc = png;
     badCrc.bytes[middle.pos + 8 + middle.length] ^= 0x01;
+    badLastCrc.bytes[last.pos + 8 + last.length] ^= 0x01;
     ChunkedPng badData = png;  // a stored length that cannot be, CRC fixed
     for (uint32_t i = 0; i < middle.length; ++i) badData.bytes[middle.pos + 8 + i] = 0xFF;
     badData.fixCrc(middle);
 
-    for (const auto& [name, bytes] : {std::pair{"bad CRC", badCrc.bytes}, {"bad data", badData.bytes}}) {
+    for (const auto& [name, bytes] : {std::pair{"bad CRC", badCrc.bytes},
+                                      {"bad CRC of the strip's last IDAT", badLastCrc.bytes},
+                                      {"bad data", badData.bytes}}) {
         std::unique_ptr<PngStrips> strips = PngStrips::open(bytes);
         ASSERT_TRUE(strips) << name << ": the table is still fine";
         EXPECT_TRUE(strips->decode(0)) << name;
