@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cassert>
 
+#include "engine/core/release_later.h"
+
 namespace vel {
 namespace {
 
@@ -43,6 +45,14 @@ Texture2D::Texture2D(int width, int height, Unfilled)
 }
 
 void Texture2D::markChanged() { version_ = nextVersion(); }
+
+Texture2D::~Texture2D() {
+    auto later = [](auto& buffer) {
+        if (buffer.capacity() * sizeof(buffer[0]) >= kReleaseLaterBytes) releaseLater(std::move(buffer));
+    };
+    later(argb_);
+    later(quads_);
+}
 
 const uint32_t* Texture2D::neighbourQuads() const {
     if (format_ != Format::ARGB32Premultiplied || int64_t(width_) * height_ > kMaxQuadTexels ||
