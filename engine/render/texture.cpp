@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cassert>
 
+#include "engine/core/release_later.h"
+
 namespace vel {
 namespace {
 
@@ -69,6 +71,14 @@ void fillQuads(const uint32_t* argb, int width, int height, uint32_t* quads) {
 bool Texture2D::hasQuads() const {
     return format_ == Format::ARGB32Premultiplied && int64_t(width_) * height_ <= kMaxQuadTexels &&
            width_ * height_ > 0;
+}
+
+Texture2D::~Texture2D() {
+    auto later = [](auto& buffer) {
+        if (buffer.capacity() * sizeof(buffer[0]) >= kReleaseLaterBytes) releaseLater(std::move(buffer));
+    };
+    later(argb_);
+    if (quads_ && quadWords() * sizeof(uint32_t) >= kReleaseLaterBytes) releaseLater(std::move(quads_));
 }
 
 const uint32_t* Texture2D::neighbourQuads() const {

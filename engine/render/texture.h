@@ -21,6 +21,8 @@ public:
     // touch fresh memory in parallel, not the constructor alone).
     struct Unfilled {};
     Texture2D(int width, int height, Unfilled);
+    // Big pixel buffers are freed on the release thread, not by whoever drops the last reference.
+    ~Texture2D() override;
 
     int width() const { return width_; }
     int height() const { return height_; }

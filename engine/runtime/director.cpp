@@ -1,7 +1,6 @@
 #include "engine/runtime/director.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -256,14 +255,14 @@ void Director::mainLoop() {
 }
 
 bool Director::trimStep() {
-    // Handing memory back costs the main thread from 0.1 to 2 ms a MB (measured), and a scene
-    // can leave 100 MB behind (its pictures and their neighbour quads): a few MB at a time, up
-    // to a share of the frame's bytes and time, biggest pictures first as the cache trims.
+    // A scene can leave 100 MB behind (its pictures and their neighbour quads). Their memory
+    // goes back on the release thread; the drop is still spread, a few MB at a time and a
+    // share a frame, biggest first as the cache trims, so the release thread never has a
+    // whole scene to hand back at once. Counted in bytes, not time: a headless run trims alike
+    // every time.
     constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
-    constexpr auto kFrameShare = std::chrono::microseconds(2000);
     TextureCache* cache = TextureCache::getInstance();
     const std::size_t budget = cache->keptBudget();
-    const auto start = std::chrono::steady_clock::now();
     const std::size_t first = cache->usage().kept;
     std::size_t kept = first;
     while (kept > budget && first - kept < kTrimStepBytes) {
@@ -274,7 +273,6 @@ bool Director::trimStep() {
         const std::size_t now = cache->usage().kept;
         if (now == kept) break;  // nothing it could drop
         kept = now;
-        if (std::chrono::steady_clock::now() - start >= kFrameShare) break;
     }
     return kept > budget;
 }

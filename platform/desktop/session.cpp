@@ -13,6 +13,7 @@
 #include "engine/audio/sdl_audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/release_later.h"
 #include "engine/platform/alert.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/process.h"
@@ -494,6 +495,7 @@ bool Session::settings(const std::string& path, std::string& why) {
 }
 
 std::string Session::memoryReport() {
+    vel::waitForReleases();  // what the game dropped counts as gone
     long pages = 0, residentPages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &residentPages) != 2) residentPages = 0;
