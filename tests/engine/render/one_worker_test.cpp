@@ -38,7 +38,9 @@ TEST(OneDecodeWorker, BigPicturesInStripsFinishWithoutADeadlock) {
         cache->removeAllTextures();
         cache->prefetch(names);
         // A request mid-decode (helping or waiting), a cancel, and the rest waited for.
-        if (round % 3 == 1) EXPECT_FALSE(cache->addImage(names[2])->isPlaceholder());
+        if (round % 3 == 1) {
+            EXPECT_FALSE(cache->addImage(names[2])->isPlaceholder());
+        }
         if (round % 3 == 2) cache->forgetPrefetches();
         cache->waitForPrefetches();
         // Quad builds queue among the decodes of the next round (their pictures let go of there).

@@ -203,7 +203,9 @@ TEST(PngStrips, AWrongTableFallsBackToTheWholeFile) {
     for (const Case& k : cases) {
         std::unique_ptr<PngStrips> strips = PngStrips::open(k.bytes);
         EXPECT_EQ(bool(strips), k.opens) << k.name;
-        if (strips) EXPECT_FALSE(decodeStrips(*strips)) << k.name;
+        if (strips) {
+            EXPECT_FALSE(decodeStrips(*strips)) << k.name;
+        }
         RefPtr<Texture2D> got = decodeImage(k.bytes, &why);
         EXPECT_TRUE(samePixels(got.get(), expected.get())) << k.name << ": " << why;
     }
