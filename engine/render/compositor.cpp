@@ -1,13 +1,71 @@
 #include "engine/render/compositor.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/render/internal/raster.h"
+#include "engine/render/texture_cache.h"
 
 namespace vel {
 namespace {
 
 constexpr std::size_t kMaxRecords = 4;
+
+// A drawing under way on a worker. Main thread only: the references keep what the worker
+// reads and writes alive (counts are not atomic, so the worker holds none).
+struct Background {
+    RefPtr<Texture2D> target;
+    std::vector<RefPtr<const Texture2D>> reads;
+    TextureCache::Work work;
+
+    bool touches(const Texture2D* t) const {
+        return target.get() == t || std::find(reads.begin(), reads.end(), t) != reads.end();
+    }
+};
+
+// Never destroyed: at exit a worker may still be drawing into a held target.
+std::vector<Background>& backgrounds() {
+    static auto* drawings = new std::vector<Background>;
+    return *drawings;
+}
+
+void joinAt(std::size_t i) {
+    std::vector<Background>& all = backgrounds();
+    Background b = std::move(all[i]);
+    all.erase(all.begin() + std::ptrdiff_t(i));
+    b.work.finish();
+    b.target->markChanged();
+}
+
+// Before list is drawn into target: what target's drawing would overwrite, or what the list
+// would read, is finished first.
+void joinConflicting(const DrawList& list, const Texture2D& target) {
+    std::vector<Background>& all = backgrounds();
+    for (std::size_t i = 0; i < all.size();) {
+        bool conflict = all[i].touches(&target);
+        for (const DrawCommand& c : list.commands()) conflict = conflict || c.texture == all[i].target.get();
+        if (conflict)
+            joinAt(i);
+        else
+            ++i;
+    }
+}
+
+// What the worker needs: no references, only pixels to read and write.
+struct Drawing {
+    std::vector<detail::PreparedQuad> quads;
+    detail::RasterTarget target;
+    detail::SpanKernel kernel = nullptr;
+    bool fill = false;
+    uint32_t clear = 0;
+    std::promise<void> drawn;
+
+    void run() {
+        if (fill) detail::clearTarget(target, clear);
+        for (const detail::PreparedQuad& q : quads) detail::draw(q, target, kernel);
+        drawn.set_value();
+    }
+};
 
 bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
     return a.kind == b.kind && a.texture == b.texture && a.texRect == b.texRect &&
@@ -61,6 +119,7 @@ bool Compositor::execute(const DrawList& list, Texture2D& target, bool clearFirs
     if (target.format() != Texture2D::Format::ARGB32Premultiplied || target.width() <= 0 ||
         target.height() <= 0)
         return false;
+    if (!backgrounds().empty()) joinConflicting(list, target);
     if (clearFirst) {
         if (const FrameRecord* r = findRecord(target); r && unchanged(*r, list, clearColor)) return false;
     }
@@ -82,6 +141,61 @@ bool Compositor::execute(const DrawList& list, Texture2D& target, bool clearFirs
         std::erase_if(records_, [&](const FrameRecord& r) { return r.target == &target; });
     }
     return true;
+}
+
+std::shared_future<void> Compositor::executeInBackground(const DrawList& list, Texture2D& target,
+                                                         bool clearFirst, Color4B clearColor) {
+    auto drawing = std::make_shared<Drawing>();
+    std::shared_future<void> drawn = drawing->drawn.get_future().share();
+    if (target.format() != Texture2D::Format::ARGB32Premultiplied || target.width() <= 0 ||
+        target.height() <= 0) {
+        drawing->drawn.set_value();
+        return drawn;
+    }
+    if (!backgrounds().empty()) joinConflicting(list, target);
+    if (clearFirst) {
+        if (const FrameRecord* r = findRecord(target); r && unchanged(*r, list, clearColor)) {
+            drawing->drawn.set_value();
+            return drawn;
+        }
+    }
+    // Not remembered: the target's version moves only when the drawing is joined.
+    std::erase_if(records_, [&](const FrameRecord& r) { return r.target == &target; });
+
+    Background b;
+    b.target = &target;
+    drawing->target = {target.argb(), target.width(), target.height()};
+    drawing->kernel = scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd;
+    drawing->clear = detail::premultiply(clearColor);
+    drawing->fill = clearFirst;
+    const auto& cmds = list.commands();
+    drawing->quads.reserve(cmds.size());
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        if (const Texture2D* t = cmds[i].texture; t && (b.reads.empty() || b.reads.back().get() != t))
+            b.reads.emplace_back(t);
+        detail::PreparedQuad q;
+        const bool clearing = clearFirst && i == 0;
+        if (!detail::prepare(cmds[i], drawing->target, q, clearing)) continue;
+        if (clearing && q.coversTarget) drawing->fill = false;
+        drawing->quads.push_back(q);
+    }
+    b.work = TextureCache::runOnWorkers([drawing] { drawing->run(); });
+    backgrounds().push_back(std::move(b));
+    return drawn;
+}
+
+void Compositor::join(const Texture2D& target) {
+    std::vector<Background>& all = backgrounds();
+    for (std::size_t i = 0; i < all.size();) {
+        if (all[i].touches(&target))
+            joinAt(i);
+        else
+            ++i;
+    }
+}
+
+void Compositor::joinAll() {
+    while (!backgrounds().empty()) joinAt(0);
 }
 
 }  // namespace vel

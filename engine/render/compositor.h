@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
 
@@ -22,6 +24,19 @@ public:
     // Only cleared frames can be skipped: drawing over what is there is never a repeat.
     bool execute(const DrawList& list, Texture2D& target, bool clearFirst,
                  Color4B clearColor = {0, 0, 0, 255});
+
+    // The same drawing on a decode worker, for a big picture taken in the middle of a frame:
+    // what needs the textures' lazily built state (coverage, neighbour quads) is worked out
+    // here, so the worker only reads texels and writes the target. The target and every
+    // texture of the list are held until the drawing is joined, on the main thread: by any
+    // execute() that reads the target or writes into what the drawing reads or writes, by
+    // join(target), and by joinAll() (the director, as a frame starts). The target's version
+    // changes when it is joined. Any thread may wait on the returned future for the pixels.
+    std::shared_future<void> executeInBackground(const DrawList& list, Texture2D& target, bool clearFirst,
+                                                 Color4B clearColor = {0, 0, 0, 255});
+    // Joins the background drawing that reads or writes target, if any.
+    static void join(const Texture2D& target);
+    static void joinAll();
 
     // Forces the next execute() to draw even when the list is unchanged.
     void invalidate();

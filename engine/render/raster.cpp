@@ -117,25 +117,6 @@ int32_t toFixed(double x) {
     return int32_t(int64_t(x + (kOffset + 0.5)) - int64_t(kOffset));
 }
 
-// The quad is convex: a row's covered interval is where the row lies inside all four edge
-// half-planes. A slanted edge bounds x from one side, x = x0 + (yc - y0) * slope; horizontal
-// edges only bound the rows, which the row range already does.
-struct Edges {
-    double x0[4], y0[4], slope[4];
-    int count = 0;
-    void add(double x, double y, double s) {
-        x0[count] = x;
-        y0[count] = y;
-        slope[count++] = s;
-    }
-};
-
-struct RowBounds {
-    Edges lower;  // edges with the quad to their right
-    Edges upper;
-    double clipMinX, clipMaxX;
-};
-
 RowBounds boundsOf(const double px[4], const double py[4], double clipMinX, double clipMaxX) {
     RowBounds b;
     b.clipMinX = clipMinX;
@@ -179,35 +160,23 @@ int firstCentreAtOrAfter(double x) {
 
 }  // namespace
 
-void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kernel, const uint32_t* clear) {
-    // The clear still owed: made before the first span, or on the way out when nothing draws,
-    // unless dropped because the command covers it.
-    struct PendingClear {
-        const RasterTarget& target;
-        const uint32_t* colour;
-        void make() {
-            if (colour) std::fill_n(target.pixels, std::size_t(target.width) * target.height, *colour);
-            colour = nullptr;
-        }
-        ~PendingClear() { make(); }
-    } pending{target, clear};
-
-    if (!finite(c.transform) || !(c.quadSize.width > 0) || !(c.quadSize.height > 0)) return;
-    if (!std::isfinite(c.quadSize.width) || !std::isfinite(c.quadSize.height)) return;
+bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, bool clearing) {
+    if (!finite(c.transform) || !(c.quadSize.width > 0) || !(c.quadSize.height > 0)) return false;
+    if (!std::isfinite(c.quadSize.width) || !std::isfinite(c.quadSize.height)) return false;
     const BlendMode mode = blendModeFor(c.blend);
     if (c.color.a == 0 && (mode == BlendMode::PremultipliedOver || mode == BlendMode::AlphaOver ||
                            mode == BlendMode::Additive || mode == BlendMode::Add || mode == BlendMode::Erase))
-        return;  // a transparent source leaves the target as it is under these blends
+        return false;  // a transparent source leaves the target as it is under these blends
 
-    SpanParams p;
+    SpanParams& p = q.params;
     p.mode = mode;
     p.func = c.blend;
     p.color = premultiply(c.color);
     Affine inv;
-    if (!setupSource(c, p, inv)) return;
+    if (!setupSource(c, p, inv)) return false;
 
     LocalArea area{0.f, 0.f, c.quadSize.width, c.quadSize.height};
-    if (!applyCoverage(c, p, area)) return;
+    if (!applyCoverage(c, p, area)) return false;
 
     const AffineTransform& m = c.transform;
     const float ax[4] = {area.x0, area.x1, area.x1, area.x0}, ay[4] = {area.y0, area.y0, area.y1, area.y1};
@@ -218,25 +187,25 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     }
     double minY = std::min({py[0], py[1], py[2], py[3]}), maxY = std::max({py[0], py[1], py[2], py[3]});
     double minX = std::min({px[0], px[1], px[2], px[3]}), maxX = std::max({px[0], px[1], px[2], px[3]});
-    if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
+    if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return false;
 
     // The quad's box cut to the target: the rounding below then never leaves the target.
-    const RowBounds b = boundsOf(px, py, std::max(minX, 0.0), std::min(maxX, double(target.width)));
-    const int y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
-    const int y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
+    q.bounds = boundsOf(px, py, std::max(minX, 0.0), std::min(maxX, double(target.width)));
+    q.y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
+    q.y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
     // Texel coordinates in 16.16 at a target point; affine, so within the clipped box they
     // peak at its corners. Beyond int32's comfort the quad is degenerate: skip it.
-    const double ua = inv.a * 65536, uc = inv.c * 65536, u0 = (inv.tx - 0.5) * 65536;
-    const double va = inv.b * 65536, vc = inv.d * 65536, v0 = (inv.ty - 0.5) * 65536;
+    q.ua = inv.a * 65536, q.uc = inv.c * 65536, q.u0 = (inv.tx - 0.5) * 65536;
+    q.va = inv.b * 65536, q.vc = inv.d * 65536, q.v0 = (inv.ty - 0.5) * 65536;
     if (p.source != SpanSource::Solid) {
         const double bx[2] = {std::max(0.0, minX), std::min(double(target.width), maxX)};
-        const double by[2] = {double(y0), double(y1)};
+        const double by[2] = {double(q.y0), double(q.y1)};
         constexpr double kLimit = double(1 << 30);
         for (double x : bx) {
             for (double y : by) {
-                if (!(std::fabs(ua * x + uc * y + u0) < kLimit) ||
-                    !(std::fabs(va * x + vc * y + v0) < kLimit))
-                    return;
+                if (!(std::fabs(q.ua * x + q.uc * y + q.u0) < kLimit) ||
+                    !(std::fabs(q.va * x + q.vc * y + q.v0) < kLimit))
+                    return false;
             }
         }
     }
@@ -244,23 +213,26 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
     // A copy writes pixels that do not depend on the target: when it covers every pixel, the
     // clear would be overwritten. Each edge's x is monotonic in y, so a bound reached on the
     // first and the last row holds on every row between.
-    if (pending.colour && p.mode == BlendMode::Copy && p.argb != target.pixels && y0 == 0 &&
-        y1 == target.height) {
+    q.coversTarget = false;
+    if (clearing && p.mode == BlendMode::Copy && p.argb != target.pixels && q.y0 == 0 &&
+        q.y1 == target.height) {
         int xs = 0, xe = 0;
-        if (rowPixels(b, y0, xs, xe) && xs == 0 && xe == target.width && rowPixels(b, y1 - 1, xs, xe) &&
-            xs == 0 && xe == target.width)
-            pending.colour = nullptr;
+        q.coversTarget = rowPixels(q.bounds, q.y0, xs, xe) && xs == 0 && xe == target.width &&
+                         rowPixels(q.bounds, q.y1 - 1, xs, xe) && xs == 0 && xe == target.width;
     }
-    pending.make();
+    return true;
+}
 
+void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel) {
+    const SpanParams& p = q.params;
     // Spans go to the kernel in batches: one dispatch per batch, not per row.
     constexpr int kBatch = 256;
     Span batch[kBatch];
     int count = 0;
-    for (int y = y0; y < y1; ++y) {
+    for (int y = q.y0; y < q.y1; ++y) {
         const double yc = y + 0.5;
         int xs = 0, xe = 0;
-        if (!rowPixels(b, y, xs, xe)) continue;
+        if (!rowPixels(q.bounds, y, xs, xe)) continue;
         int n = xe - xs;
         if (count == kBatch) {
             kernel(p, batch, count);
@@ -270,12 +242,23 @@ void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kern
         // A pixel's sample is the row's sample at x = 0 stepped x times, as the kernels step
         // (modulo 2^32): it does not depend on where the span starts, so a shrunk quad samples
         // alike.
-        const uint32_t rowU = uint32_t(toFixed(ua * 0.5 + uc * yc + u0));
-        const uint32_t rowV = uint32_t(toFixed(va * 0.5 + vc * yc + v0));
+        const uint32_t rowU = uint32_t(toFixed(q.ua * 0.5 + q.uc * yc + q.u0));
+        const uint32_t rowV = uint32_t(toFixed(q.va * 0.5 + q.vc * yc + q.v0));
         batch[count++] = {dst, n, int32_t(rowU + uint32_t(xs) * uint32_t(p.du)),
                           int32_t(rowV + uint32_t(xs) * uint32_t(p.dv))};
     }
     if (count > 0) kernel(p, batch, count);
+}
+
+void clearTarget(const RasterTarget& target, uint32_t colour) {
+    std::fill_n(target.pixels, std::size_t(target.width) * target.height, colour);
+}
+
+void rasterize(const DrawCommand& c, const RasterTarget& target, SpanKernel kernel, const uint32_t* clear) {
+    PreparedQuad q;
+    const bool draws = prepare(c, target, q, clear != nullptr);
+    if (clear && !(draws && q.coversTarget)) clearTarget(target, *clear);
+    if (draws) draw(q, target, kernel);
 }
 
 }  // namespace vel::detail

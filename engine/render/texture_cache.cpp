@@ -47,6 +47,7 @@ struct TextureCache::Job {
     std::shared_ptr<Split> split;  // set, under the pool's lock, once the strips are published
     RefPtr<const Texture2D> quadsOf;
     Texture2D::Quads quads;
+    std::function<void()> work;  // runOnWorkers(): the job is this call
 };
 
 namespace {
@@ -76,11 +77,14 @@ public:
         return *w;
     }
 
-    void push(std::shared_ptr<Job> job) {
+    void push(std::shared_ptr<Job> job, bool first = false) {
         {
             std::lock_guard lock(mutex_);
             startThreads();
-            queue_.push_back({std::move(job), false});
+            if (first)
+                queue_.push_front({std::move(job), false});
+            else
+                queue_.push_back({std::move(job), false});
         }
         work_.notify_one();
     }
@@ -150,6 +154,8 @@ private:
                 runStrips(task.job);
             else if (task.job->quadsOf)
                 buildQuads(*task.job);
+            else if (task.job->work)
+                runWork(*task.job);
             else
                 decode(task.job);
             double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -190,6 +196,20 @@ private:
         }
         done_.notify_all();
     }
+    void runWork(Job& job) {
+        job.work();
+        markDone(job);
+    }
+    void markDone(Job& job) {
+        {
+            std::lock_guard lock(mutex_);
+            job.state = Job::State::Done;
+        }
+        done_.notify_all();
+    }
+
+    friend class TextureCache::Work;
+
     // Decodes strips of the job's split until none is left to claim.
     void runStrips(const std::shared_ptr<Job>& job) {
         Split& s = *job->split;
@@ -362,6 +382,29 @@ void TextureCache::waitForPrefetches() {
     for (auto& [name, job] : pending_) Workers::get().wait(job, false);
     for (auto& job : quadJobs_) Workers::get().wait(job, false);
     collectPrefetched();
+}
+
+TextureCache::Work TextureCache::runOnWorkers(std::function<void()> work) {
+    Work w;
+    w.job_ = std::make_shared<Job>();
+    w.job_->work = std::move(work);
+    // Ahead of the decodes: what waits for it is a frame on its way, not a scene to come.
+    Workers::get().push(w.job_, true);
+    return w;
+}
+
+void TextureCache::Work::wait() const {
+    if (job_) Workers::get().wait(job_, false);
+}
+
+void TextureCache::Work::finish() {
+    if (!job_) return;
+    if (Workers::get().cancel(job_)) {
+        job_->work();
+        Workers::get().markDone(*job_);
+    } else {
+        Workers::get().wait(job_, false);
+    }
 }
 
 bool TextureCache::setDecodeWorkers(int threads) { return Workers::get().configure(threads); }

@@ -100,10 +100,27 @@ public:
         requestObserver_ = std::move(observer);
     }
 
+    struct Job;
+
+    // Other work for the decode workers (a render texture drawn off the main thread). It goes
+    // ahead of the queued decodes and must not touch reference counts.
+    class Work {
+    public:
+        Work() = default;
+        bool valid() const { return job_ != nullptr; }
+        // Any thread: until it has run, on a worker or in finish().
+        void wait() const;
+        // Main thread: runs it here when no worker has started it yet, else waits for it.
+        void finish();
+
+    private:
+        friend class TextureCache;
+        std::shared_ptr<Job> job_;
+    };
+    static Work runOnWorkers(std::function<void()> work);
+
     // The magenta and black checker shown for a missing picture.
     static RefPtr<Texture2D> makePlaceholder(std::string_view name);
-
-    struct Job;
 
 private:
     // Lookups by string_view: frame animations change pictures by name, and a hit should not

@@ -228,6 +228,8 @@ void Director::dispatchInput() {
 
 void Director::mainLoop() {
     if (ended_) return;
+    // A picture drawn off the main thread last frame is in before anything can show it.
+    Compositor::joinAll();
     leaving_.clear();
     // Once the scene that left is gone, its pictures are free: the incoming scene holds its own
     // (nothing shared decodes twice), and the cache keeps a budget of the rest.

@@ -10,6 +10,16 @@
 namespace vel {
 namespace {
 
+// One ready future shared by every immediate end(): copying it allocates nothing.
+const std::shared_future<void>& alreadyDrawn() {
+    static const std::shared_future<void> ready = [] {
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future().share();
+    }();
+    return ready;
+}
+
 uint8_t unitToByte(float v) {
     return uint8_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.f, 0.f, 1.f) * 255.f));
 }
@@ -25,7 +35,8 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
     return vel::create<RenderTexture>(width, height);
 }
 
-RenderTexture::RenderTexture(int width, int height) : texture_(makeRef<Texture2D>(width, height)) {}
+RenderTexture::RenderTexture(int width, int height)
+    : texture_(makeRef<Texture2D>(width, height)), drawn_(alreadyDrawn()) {}
 
 RenderTexture::~RenderTexture() = default;
 
@@ -96,6 +107,17 @@ void RenderTexture::end() {
     if (!collecting_) return;
     collecting_ = false;
     compositor_.execute(list_, *texture_, clearPending_, clearColor_);
+    drawn_ = alreadyDrawn();
+    list_.clear();
+    pending_.clear();
+    clearPending_ = false;
+}
+
+void RenderTexture::endInBackground() {
+    if (!collecting_) return;
+    collecting_ = false;
+    // The drawing holds the pictures it reads itself.
+    drawn_ = compositor_.executeInBackground(list_, *texture_, clearPending_, clearColor_);
     list_.clear();
     pending_.clear();
     clearPending_ = false;
@@ -109,6 +131,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 bool RenderTexture::saveToFile(const std::string& path) const {
     std::string full = path;
     if (full.empty() || full.front() != '/') full = FileUtils::getInstance()->getWritablePath() + path;
+    Compositor::join(*texture_);
     return saveTextureAsPng(*texture_, full, true);
 }
 

@@ -8,6 +8,7 @@
 // as the frame, so every blend function works here as it does on screen.
 #pragma once
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
     void drawNode(Node* node, const Node* ancestor);
     // Composites what was collected since begin(), immediately.
     void end();
+    // The same on a decode worker, for a big picture taken in the middle of a frame (a photo):
+    // what was collected is fixed now, the nodes may change or go at once. Whatever draws from
+    // or into the picture (on screen or in another render texture) or saves it waits for the
+    // drawing first; the next frame starts by waiting for it.
+    void endInBackground();
+    // Done once the pixels of the last end are all there; any thread may wait on it (a worker
+    // that encodes them).
+    const std::shared_future<void>& drawn() const { return drawn_; }
     // Clears the picture now.
     void clear(float r, float g, float b, float a);
 
@@ -63,6 +72,7 @@ private:
     // Pictures referenced by the pending list stay alive until end(), even when the node
     // that drew them is gone (a brush stamp is made, drawn and dropped).
     std::vector<RefPtr<const Texture2D>> pending_;
+    std::shared_future<void> drawn_;
     bool collecting_ = false;
     bool clearPending_ = false;
     Color4B clearColor_{0, 0, 0, 0};

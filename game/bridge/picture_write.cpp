@@ -18,8 +18,10 @@ std::pair<vel::TimerCallback, std::string> PictureWrite::begin(vel::RefPtr<vel::
     picture_ = std::move(picture);
     done_ = std::move(done);
     const vel::Texture2D* texture = picture_->getTexture();
-    writing_ = std::async(std::launch::async,
-                          [texture, fullPath] { return vel::saveTextureAsPng(*texture, fullPath, true); });
+    writing_ = std::async(std::launch::async, [texture, fullPath, drawn = picture_->drawn()] {
+        drawn.wait();  // a picture still being drawn on a worker
+        return vel::saveTextureAsPng(*texture, fullPath, true);
+    });
     // Each write has its own timer key; a timer outliving its write (finished early, or this
     // object gone) does nothing, so none needs cancelling on a clock that may be gone by then.
     unsigned generation = ++generation_;

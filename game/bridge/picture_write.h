@@ -1,4 +1,5 @@
-// A picture rendered on the main thread, encoded and written to a PNG by a worker, and
+// A picture rendered on the main thread (or drawn on a worker: the write waits for its pixels),
+// encoded and written to a PNG by a worker, and
 // finished on the main thread at a fixed time after the request: a run goes the same
 // however fast the write went. Used by the photoshoot's save and by the share.
 #pragma once

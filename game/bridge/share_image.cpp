@@ -23,7 +23,8 @@ vel::RefPtr<vel::RenderTexture> captureRunningScene(vel::Scene* scene) {
     scene->setScaleY(1.0f);
     picture->begin();
     picture->drawNode(scene);
-    picture->end();
+    // Drawn on a worker; the one that encodes it waits for its pixels.
+    picture->endInBackground();
     scene->setScaleY(scaleY);
     return picture;
 }

@@ -14,6 +14,45 @@ struct RasterTarget {
     int height = 0;
 };
 
+// The quad is convex: a row's covered interval is where the row lies inside all four edge
+// half-planes. A slanted edge bounds x from one side, x = x0 + (yc - y0) * slope; horizontal
+// edges only bound the rows, which the row range already does.
+struct Edges {
+    double x0[4], y0[4], slope[4];
+    int count = 0;
+    void add(double x, double y, double s) {
+        x0[count] = x;
+        y0[count] = y;
+        slope[count++] = s;
+    }
+};
+
+struct RowBounds {
+    Edges lower;  // edges with the quad to their right
+    Edges upper;
+    double clipMinX, clipMaxX;
+};
+
+// A command worked out for one target: all that drawing it needs from the command and from its
+// texture. Working it out asks the texture for its coverage and neighbour quads, which are
+// built lazily and are the main thread's; drawing it then reads only texels and target pixels,
+// so it may run on another thread while the texture and the target are kept as they are.
+struct PreparedQuad {
+    SpanParams params;
+    RowBounds bounds;
+    int y0 = 0, y1 = 0;  // rows drawn
+    // 16.16 texel coordinates at a target point: u = ua * x + uc * y + u0, the same for v.
+    double ua = 0, uc = 0, u0 = 0, va = 0, vc = 0, v0 = 0;
+    // Asked for only when clearing: a copy over every target pixel leaves no clear to see.
+    bool coversTarget = false;
+};
+
+// False when the command draws nothing (no texture, empty or degenerate quad, non-finite
+// transform, off target).
+bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, bool clearing);
+void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel);
+void clearTarget(const RasterTarget& target, uint32_t colour);
+
 // Pixels whose centres lie inside the quad (top-left rule: a pixel centre on a shared edge
 // belongs to one quad only) are drawn with the kernel. Commands that cannot draw anything
 // (no texture, empty or degenerate quad, non-finite transform, off target) are skipped.

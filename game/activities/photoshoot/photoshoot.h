@@ -44,8 +44,11 @@ public:
     bool savePending() const { return saving_.pending(); }
     void sharePhoto();
 
-    // The scene as the camera sees it: this layer at scale 1 without the top bar.
-    vel::RefPtr<vel::RenderTexture> renderWithoutTopBar();
+    // The scene as the camera sees it: this layer at scale 1 without the top bar. In the
+    // background, the picture is drawn on a worker and joined before anything shows it
+    // (RenderTexture::endInBackground).
+    enum class Drawing { Now, InBackground };
+    vel::RefPtr<vel::RenderTexture> renderWithoutTopBar(Drawing drawing = Drawing::Now);
     // Waits for the write started by savePhoto() and, when it landed, tells the host.
     void finishSave() { saving_.finish(); }
 

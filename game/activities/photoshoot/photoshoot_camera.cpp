@@ -18,6 +18,8 @@ using namespace photoshoot;
 
 namespace {
 
+using Drawing = Photoshoot::Drawing;
+
 constexpr float kSpinSeconds = 1.0f;
 // How dark the dim layer behind a photo shades the scene.
 constexpr uint8_t kShade = 150;
@@ -52,25 +54,28 @@ private:
     std::vector<Saved> saved_;
 };
 
-vel::RefPtr<vel::RenderTexture> renderLayer(vel::Node* layer) {
+vel::RefPtr<vel::RenderTexture> renderLayer(vel::Node* layer, Drawing drawing) {
     vel::Size area = designArea();
     vel::RefPtr<vel::RenderTexture> picture = vel::RenderTexture::create(int(area.width), int(area.height));
     if (!picture) return nullptr;
     picture->begin();
     picture->drawNode(layer);
-    picture->end();
+    if (drawing == Drawing::InBackground)
+        picture->endInBackground();
+    else
+        picture->end();
     return picture;
 }
 
 }  // namespace
 
-vel::RefPtr<vel::RenderTexture> Photoshoot::renderWithoutTopBar() {
+vel::RefPtr<vel::RenderTexture> Photoshoot::renderWithoutTopBar(Drawing drawing) {
     Staged staged;
     for (vel::Node* n : {static_cast<vel::Node*>(homeButton()), static_cast<vel::Node*>(cameraView_),
                          static_cast<vel::Node*>(nextButton())})
         staged.hide(n);
     staged.unscale(this);
-    return renderLayer(this);
+    return renderLayer(this, drawing);
 }
 
 void Photoshoot::opencameraView() {
@@ -117,7 +122,8 @@ void Photoshoot::takeCameraViewPart() {
 
 void Photoshoot::cameraClick() {
     closecameraView();
-    vel::RefPtr<vel::RenderTexture> photo = renderWithoutTopBar();
+    // The photo spins in from scale 0: nothing shows it before the next frame.
+    vel::RefPtr<vel::RenderTexture> photo = renderWithoutTopBar(Drawing::InBackground);
     dim_->setOpacity(kShade);
     frame_->removeAllChildren();
     if (photo) {
@@ -203,7 +209,8 @@ bool Photoshoot::savePhoto() {
         for (vel::Sprite* button : {close_, share_, save_}) staged.hide(button);
         staged.unscale(frame_);
         staged.unscale(this);
-        picture = renderLayer(this);
+        // The worker that encodes it waits for its pixels.
+        picture = renderLayer(this, Drawing::InBackground);
     }
     if (!picture) {
         saving_.finish();
