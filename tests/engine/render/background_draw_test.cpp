@@ -2,6 +2,7 @@
 // end(), and whatever reads or overwrites what such a drawing uses waits for it first.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "engine/render/compositor.h"
@@ -91,10 +92,12 @@ void drawScene(RenderTexture& rt, Node* scene, Start start, bool background) {
 
 ::testing::AssertionResult samePixels(const Texture2D& a, const Texture2D& b) {
     for (int i = 0; i < a.width() * a.height(); ++i) {
-        if (a.argb()[i] != b.argb()[i])
-            return ::testing::AssertionFailure()
-                   << "first difference at pixel " << i % a.width() << "," << i / a.width() << ": "
-                   << std::hex << a.argb()[i] << " vs " << b.argb()[i];
+        if (a.argb()[i] != b.argb()[i]) {
+            char text[80];
+            std::snprintf(text, sizeof text, "first difference at pixel %d,%d: %08x vs %08x", i % a.width(),
+                          i / a.width(), a.argb()[i], b.argb()[i]);
+            return ::testing::AssertionFailure() << text;
+        }
     }
     return ::testing::AssertionSuccess();
 }
