@@ -11,12 +11,14 @@ namespace {
 
 constexpr std::size_t kMaxRecords = 4;
 
-// A drawing under way on a worker. Main thread only: the references keep what the worker
-// reads and writes alive (counts are not atomic, so the worker holds none).
+// A drawing under way on a worker, or a clear still owed (clearLater). Main thread only: the
+// references keep what the worker reads and writes alive (counts are not atomic, so the
+// worker holds none).
 struct Background {
     RefPtr<Texture2D> target;
     std::vector<RefPtr<const Texture2D>> reads;
-    TextureCache::Work work;
+    TextureCache::Work work;  // none for an owed clear
+    Color4B owedClear;
 
     bool touches(const Texture2D* t) const {
         return target.get() == t || std::find(reads.begin(), reads.end(), t) != reads.end();
@@ -33,13 +35,37 @@ void joinAt(std::size_t i) {
     std::vector<Background>& all = backgrounds();
     Background b = std::move(all[i]);
     all.erase(all.begin() + std::ptrdiff_t(i));
-    b.work.finish();
+    if (b.work.valid()) {
+        b.work.finish();
+    } else if (b.target->getReferenceCount() > 1) {  // else nobody is left to see it
+        std::fill_n(b.target->argb(), std::size_t(b.target->width()) * b.target->height(),
+                    detail::premultiply(b.owedClear));
+    }
     b.target->markChanged();
 }
 
-// Before list is drawn into target: what target's drawing would overwrite, or what the list
-// would read, is finished first.
-void joinConflicting(const DrawList& list, const Texture2D& target) {
+// A clear owed to target becomes this drawing's own (on whichever thread draws), unless the
+// list reads target: that needs its pixels first.
+void takeOwedClear(const DrawList& list, const Texture2D& target, bool& clearFirst, Color4B& clearColor) {
+    std::vector<Background>& all = backgrounds();
+    auto owed = std::find_if(all.begin(), all.end(), [&](const Background& b) {
+        return !b.work.valid() && b.target.get() == &target;
+    });
+    if (owed == all.end()) return;
+    for (const DrawCommand& c : list.commands())
+        if (c.texture == &target) return;
+    if (!clearFirst) {
+        clearFirst = true;
+        clearColor = owed->owedClear;
+    }
+    all.erase(owed);
+}
+
+// Before list is drawn into target: a clear owed to target is taken over; what target's drawing
+// would overwrite, or what the list would read, is finished first.
+void joinConflicting(const DrawList& list, const Texture2D& target, bool& clearFirst, Color4B& clearColor) {
+    takeOwedClear(list, target, clearFirst, clearColor);
+
     std::vector<Background>& all = backgrounds();
     for (std::size_t i = 0; i < all.size();) {
         bool conflict = all[i].touches(&target);
@@ -119,7 +145,7 @@ bool Compositor::execute(const DrawList& list, Texture2D& target, bool clearFirs
     if (target.format() != Texture2D::Format::ARGB32Premultiplied || target.width() <= 0 ||
         target.height() <= 0)
         return false;
-    if (!backgrounds().empty()) joinConflicting(list, target);
+    if (!backgrounds().empty()) joinConflicting(list, target, clearFirst, clearColor);
     if (clearFirst) {
         if (const FrameRecord* r = findRecord(target); r && unchanged(*r, list, clearColor)) return false;
     }
@@ -152,7 +178,7 @@ std::shared_future<void> Compositor::executeInBackground(const DrawList& list, T
         drawing->drawn.set_value();
         return drawn;
     }
-    if (!backgrounds().empty()) joinConflicting(list, target);
+    if (!backgrounds().empty()) joinConflicting(list, target, clearFirst, clearColor);
     if (clearFirst) {
         if (const FrameRecord* r = findRecord(target); r && unchanged(*r, list, clearColor)) {
             drawing->drawn.set_value();
@@ -187,11 +213,18 @@ std::shared_future<void> Compositor::executeInBackground(const DrawList& list, T
 void Compositor::join(const Texture2D& target) {
     std::vector<Background>& all = backgrounds();
     for (std::size_t i = 0; i < all.size();) {
-        if (all[i].touches(&target))
+        if (all[i].target.get() == &target)
             joinAt(i);
         else
             ++i;
     }
+}
+
+void Compositor::clearLater(Texture2D& target, Color4B colour) {
+    Background b;
+    b.target = &target;
+    b.owedClear = colour;
+    backgrounds().push_back(std::move(b));
 }
 
 void Compositor::joinAll() {

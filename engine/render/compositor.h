@@ -34,7 +34,12 @@ public:
     // changes when it is joined. Any thread may wait on the returned future for the pixels.
     std::shared_future<void> executeInBackground(const DrawList& list, Texture2D& target, bool clearFirst,
                                                  Color4B clearColor = {0, 0, 0, 255});
-    // Joins the background drawing that reads or writes target, if any.
+    // Owes target a clear to colour (straight), made by the first execute into it as its own
+    // clear (on the worker, for a drawing in the background); or, when something reads target
+    // first or the next frame starts, on the main thread. A new picture's pixels are then
+    // written once, by whoever draws it.
+    static void clearLater(Texture2D& target, Color4B colour);
+    // Joins what writes into target (a background drawing, an owed clear), for a reader.
     static void join(const Texture2D& target);
     static void joinAll();
 

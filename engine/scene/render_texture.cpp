@@ -36,7 +36,11 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 RenderTexture::RenderTexture(int width, int height)
-    : texture_(makeRef<Texture2D>(width, height)), drawn_(alreadyDrawn()) {}
+    : texture_(makeRef<Texture2D>(width, height, Texture2D::Unfilled{})), drawn_(alreadyDrawn()) {
+    // Transparent, made by the first drawing's clear: a photo's 3 MB are written once, on the
+    // worker that draws it, not zeroed here first.
+    Compositor::clearLater(*texture_, {0, 0, 0, 0});
+}
 
 RenderTexture::~RenderTexture() = default;
 
@@ -108,6 +112,7 @@ void RenderTexture::end() {
     collecting_ = false;
     compositor_.execute(list_, *texture_, clearPending_, clearColor_);
     drawn_ = alreadyDrawn();
+    inBackground_ = false;
     list_.clear();
     pending_.clear();
     clearPending_ = false;
@@ -118,6 +123,7 @@ void RenderTexture::endInBackground() {
     collecting_ = false;
     // The drawing holds the pictures it reads itself.
     drawn_ = compositor_.executeInBackground(list_, *texture_, clearPending_, clearColor_);
+    inBackground_ = true;
     list_.clear();
     pending_.clear();
     clearPending_ = false;
@@ -126,6 +132,12 @@ void RenderTexture::endInBackground() {
 void RenderTexture::clear(float r, float g, float b, float a) {
     beginWithClear(r, g, b, a);
     end();
+}
+
+const std::shared_future<void>& RenderTexture::drawn() const {
+    // A picture nothing has drawn into yet gets its transparent start first.
+    if (!inBackground_) Compositor::join(*texture_);
+    return drawn_;
 }
 
 bool RenderTexture::saveToFile(const std::string& path) const {

@@ -50,8 +50,8 @@ public:
     // drawing first; the next frame starts by waiting for it.
     void endInBackground();
     // Done once the pixels of the last end are all there; any thread may wait on it (a worker
-    // that encodes them).
-    const std::shared_future<void>& drawn() const { return drawn_; }
+    // that encodes them). Asked for on the main thread.
+    const std::shared_future<void>& drawn() const;
     // Clears the picture now.
     void clear(float r, float g, float b, float a);
 
@@ -73,6 +73,7 @@ private:
     // that drew them is gone (a brush stamp is made, drawn and dropped).
     std::vector<RefPtr<const Texture2D>> pending_;
     std::shared_future<void> drawn_;
+    bool inBackground_ = false;  // drawn_ is a drawing's on a worker
     bool collecting_ = false;
     bool clearPending_ = false;
     Color4B clearColor_{0, 0, 0, 0};

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "engine/render/compositor.h"
 #include "engine/scene/layer.h"
@@ -175,6 +176,24 @@ TEST(BackgroundDraw, SavingWaitsForThePixelsAndTheFrameStartJoinsThem) {
     EXPECT_NE(later->getTexture()->version(), before) << "an unchanged frame would show the old picture";
     EXPECT_EQ(later->drawn().wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_TRUE(samePixels(*now->getTexture(), *later->getTexture()));
+}
+
+// A new picture's pixels are written by its first drawing; whatever reads it before that
+// sees it transparent.
+TEST(BackgroundDraw, ANewPictureIsTransparentUntilDrawnInto) {
+    { std::vector<uint32_t> junk(kW * kH + 1, 0xDEADBEEF); }  // what the allocator may hand out again
+    auto fresh = RenderTexture::create(kW, kH);
+    auto reader = RenderTexture::create(kW, kH);
+    auto shown = Sprite::createWithTexture(fresh->getTexture());
+    shown->setAnchorPoint({0, 0});
+    reader->beginWithClear(0, 0, 1, 1);
+    reader->drawNode(shown.get());
+    reader->end();
+    EXPECT_TRUE(samePixels(*reader->getTexture(), *test::filledTexture(kW, kH, 0xFF0000FF)));
+    { std::vector<uint32_t> junk(kW * kH + 1, 0xDEADBEEF); }
+    auto other = RenderTexture::create(kW, kH);
+    other->drawn().wait();
+    EXPECT_TRUE(samePixels(*other->getTexture(), *test::filledTexture(kW, kH, 0)));
 }
 
 }  // namespace
