@@ -33,8 +33,10 @@ public:
 
     // Queues decodes of the pictures that are neither cached nor under way; returns at once.
     // Finished ones join the cache at the next request or collectPrefetched().
-    // The names are wanted: trimUnused() keeps them until forgetPrefetches().
-    void prefetch(std::span<const std::string> names);
+    // The names are wanted: trimUnused() keeps them until forgetPrefetches(). Those drawn
+    // scaled (any of them or others) get their neighbour quads built on the workers as well,
+    // so their first scaled draw does not fall back to the texels.
+    void prefetch(std::span<const std::string> names, std::span<const std::string> drawnScaled = {});
     // Nothing prefetched is wanted any more; decodes that have not started are dropped.
     void forgetPrefetches();
     // Takes in what the workers have finished (the Director calls it once a frame): decodes,

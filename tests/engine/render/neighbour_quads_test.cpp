@@ -115,6 +115,32 @@ TEST_F(NeighbourQuadsTest, ChangedPixelsBuildOnRequestAndOldQuadsAreRefused) {
     EXPECT_FALSE(big->buildQuads().words);
 }
 
+// A prefetch told which pictures will be drawn scaled has their quads ready before the first
+// such draw, whether the picture was still to decode, already cached without quads, or asked
+// for while its decode was queued; the others get none.
+TEST_F(NeighbourQuadsTest, PicturesPrefetchedAsDrawnScaledHaveTheirQuadsAtTheFirstDraw) {
+    std::mt19937 rng(14);
+    const std::vector<std::string> names = {"fresh.png", "cached.png", "asked.png", "unscaled.png"};
+    for (const std::string& name : names) ASSERT_TRUE(save(*test::randomTexture(rng, 120, 90), name));
+    TextureCache* cache = TextureCache::getInstance();
+    RefPtr<Texture2D> cached = cache->addImage("cached.png");
+    cache->prefetch(names, std::vector<std::string>{"fresh.png", "cached.png", "asked.png"});
+    RefPtr<Texture2D> asked = cache->addImage("asked.png");
+    cache->waitForPrefetches();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        RefPtr<Texture2D> t = cache->getTextureForKey(name);
+        ASSERT_NE(t, nullptr);
+        if (name == "unscaled.png") {
+            EXPECT_EQ(t->neighbourQuads(), nullptr) << "16 bytes a texel only when drawn scaled";
+            continue;
+        }
+        const uint32_t* quads = t->neighbourQuads();
+        ASSERT_NE(quads, nullptr);
+        EXPECT_EQ(std::memcmp(quads, copyOf(*t)->neighbourQuads(), 120 * 90 * 16), 0);
+    }
+}
+
 // Pictures let go of (the cache emptied too) while their quads are queued or being built stay
 // alive until the main thread collects the builds, and are freed there.
 TEST_F(NeighbourQuadsTest, APictureLetGoOfMidBuildLivesUntilCollectedOnTheMainThread) {
