@@ -411,7 +411,7 @@ void TextureCache::removeUnusedTextures() {
     });
 }
 
-void TextureCache::trimUnused() {
+bool TextureCache::trimUnused(std::size_t atMostBytes) {
     struct Unused {
         std::size_t bytes;
         uint64_t lastUse;
@@ -429,13 +429,14 @@ void TextureCache::trimUnused() {
     std::sort(unused.begin(), unused.end(), [](const Unused& a, const Unused& b) {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.lastUse < b.lastUse;
     });
+    std::size_t dropped = 0;
     for (const Unused& u : unused) {
-        const std::string* name = u.name;
-        if (unusedBytes <= keptBudget_) break;
-        auto it = textures_.find(*name);
-        unusedBytes -= it->second.texture->byteSize();
-        textures_.erase(it);
+        if (unusedBytes <= keptBudget_ || dropped >= atMostBytes) break;
+        textures_.erase(*u.name);
+        unusedBytes -= u.bytes;
+        dropped += u.bytes;
     }
+    return unusedBytes > keptBudget_;
 }
 
 std::size_t TextureCache::bytes() const {

@@ -56,9 +56,11 @@ public:
     // wanted: the next scene would only decode them again on its first frame.
     void removeUnusedTextures();
     // Drops textures that nothing but the cache holds, biggest first and then least recently
-    // requested, until those left take at most keptBudget() bytes. Prefetched pictures not used yet stay:
-    // they were asked for.
-    void trimUnused();
+    // requested, until those left take at most keptBudget() bytes, or until `atMostBytes` are
+    // dropped (passed by one picture at most): a scene change can free its old scene over several
+    // frames. Prefetched pictures not used yet stay: they were asked for. True while unused
+    // pictures above the budget are left.
+    bool trimUnused(std::size_t atMostBytes = SIZE_MAX);
     // Bytes of unused pictures that trimUnused() keeps for a later scene. Sized for a 2 GB
     // phone: enough for the small shared pictures (buttons, panels), not for old backdrops.
     static constexpr std::size_t kDefaultKeptBudget = std::size_t(8) << 20;
