@@ -41,7 +41,8 @@ struct Game {
     std::shared_ptr<game::RecordingHost> host = std::make_shared<game::RecordingHost>();
 };
 
-// What the scene's build asks for, learned the way the game learns it: by building it once.
+// What the scene's build asks for, learned the way the game learns it: by building it once
+// and drawing its first frame (which also shows what it draws scaled).
 const std::vector<std::string>& buildPictures(const game::StoryRow& row) {
     static std::map<std::string, std::vector<std::string>, std::less<>> built;
     auto it = built.find(row.name);
@@ -50,6 +51,7 @@ const std::vector<std::string>& buildPictures(const game::StoryRow& row) {
         Game g;
         g.h.run(row.create().get());
         g.h.advanceFrames(1);
+        g.h.renderFrame();
     }
     return built[std::string(row.name)] = vel::ScenePictures::getInstance()->buildOf(row.name);
 }
@@ -130,7 +132,7 @@ void sceneEntryFrame(benchmark::State& state, const game::StoryRow* row) {
         g.h.run(vel::Scene::create().get());
         g.h.advanceFrames(2);  // the last entry is gone
         cache->removeAllTextures();
-        cache->prefetch(names);
+        cache->prefetch(names, vel::ScenePictures::getInstance()->scaledOf(row->name));
         cache->waitForPrefetches();
         state.ResumeTiming();
         g.h.run(row->create().get());
@@ -141,6 +143,7 @@ void sceneEntryFrame(benchmark::State& state, const game::StoryRow* row) {
     state.counters["decodedHere"] = benchmark::Counter(
         double(cache->counters().decodedOnRequest - decodedBefore), benchmark::Counter::kAvgIterations);
     state.counters["pictures"] = double(names.size());
+    state.counters["scaled"] = double(vel::ScenePictures::getInstance()->scaledOf(row->name).size());
 }
 
 // A whole pass through the game (the tour), every frame drawn as a window would: the worst

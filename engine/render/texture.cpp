@@ -81,14 +81,31 @@ Texture2D::~Texture2D() {
     if (quads_ && quadWords() * sizeof(uint32_t) >= kReleaseLaterBytes) releaseLater(std::move(quads_));
 }
 
+namespace {
+Texture2D::ScaledObserver scaledObserver = nullptr;
+uint64_t scaledEpoch = 1;
+}  // namespace
+
+void Texture2D::setScaledObserver(ScaledObserver observer) { scaledObserver = observer; }
+
+void Texture2D::startScaledEpoch() { ++scaledEpoch; }
+
+void Texture2D::requestQuads() const {
+    if (!hasQuads() || !quadsBuilder_ || (quads_ && quadsVersion_ == version_) || quadsAsked_ == version_)
+        return;
+    quadsAsked_ = version_;
+    quadsBuilder_(*this);
+}
+
 const uint32_t* Texture2D::neighbourQuads() const {
     if (!hasQuads()) return nullptr;
+    if (scaledEpoch_ != scaledEpoch) {
+        scaledEpoch_ = scaledEpoch;
+        if (scaledObserver) scaledObserver(*this);
+    }
     if (quads_ && quadsVersion_ == version_) return quads_.get();
     if (quadsBuilder_) {
-        if (quadsAsked_ != version_) {
-            quadsAsked_ = version_;
-            quadsBuilder_(*this);
-        }
+        requestQuads();
         return nullptr;
     }
     // Every word is written below: no zero fill first.

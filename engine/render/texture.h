@@ -66,6 +66,16 @@ public:
     Quads buildQuads() const;
     // Takes quads built from the current pixels; quads of older pixels are dropped.
     void installQuads(Quads quads) const;
+    // Asks the builder for the quads ahead of a scaled draw (a scene about to show the picture
+    // scaled). Nothing when they are there or asked for, or when there is no builder.
+    void requestQuads() const;
+
+    // Told once per epoch of each picture that is drawn through its quads: the picture book
+    // learns which pictures a scene draws scaled and has their quads built before it returns.
+    // A scene entry starts an epoch. Main thread.
+    using ScaledObserver = void (*)(const Texture2D&);
+    static void setScaledObserver(ScaledObserver observer);
+    static void startScaledEpoch();
 
     // Memory the texture holds: its pixels and, once built, its neighbour quads.
     std::size_t byteSize() const {
@@ -128,6 +138,7 @@ private:
     mutable uint64_t quadsVersion_ = 0;  // version quads_ describes
     mutable uint64_t quadsAsked_ = 0;    // version whose quads were handed to quadsBuilder_
     QuadsBuilder quadsBuilder_ = nullptr;
+    mutable uint64_t scaledEpoch_ = 0;  // the last epoch the observer heard of this picture
     mutable Coverage coverage_;
     mutable uint64_t coverageVersion_ = 0;  // version coverage_ describes
     mutable uint64_t coverageAsked_ = 0;    // version of the last request

@@ -47,12 +47,23 @@ struct TextureCache::Job {
     std::shared_ptr<Split> split;  // set, under the pool's lock, once the strips are published
     RefPtr<const Texture2D> quadsOf;
     Texture2D::Quads quads;
+    // The picture will be drawn scaled: its quads are built where it decoded. Set by the main
+    // thread, possibly after the decode started (adopt() then asks for them).
+    std::atomic<bool> wantsQuads{false};
     std::function<void()> work;  // runOnWorkers(): the job is this call
 };
 
 namespace {
 
 using Job = TextureCache::Job;
+
+// Quads built with the decode, or asked for now when the wish came after it.
+void takeQuads(const Texture2D& t, Job& job) {
+    if (job.quads.words)
+        t.installQuads(std::move(job.quads));
+    else if (job.wantsQuads)
+        t.requestQuads();
+}
 
 // A picture from a file does not change: its coverage is known before its first frame.
 RefPtr<Texture2D> withCoverage(RefPtr<Texture2D> t) {
@@ -238,10 +249,13 @@ private:
         complete(job, std::move(t), std::move(why));
     }
     void complete(Job& job, RefPtr<Texture2D> t, std::string why) {
+        Texture2D::Quads quads;
+        if (t && job.wantsQuads) quads = t->buildQuads();
         {
             std::lock_guard lock(mutex_);
             job.texture = std::move(t);
             job.why = std::move(why);
+            job.quads = std::move(quads);
             job.state = Job::State::Done;
         }
         done_.notify_all();
@@ -303,8 +317,9 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
     RefPtr<Texture2D> decoded;
     std::string why;
     bool decodeHere = true;
+    std::shared_ptr<Job> job;
     if (auto p = pending_.find(name); p != pending_.end()) {
-        std::shared_ptr<Job> job = p->second;
+        job = p->second;
         pending_.erase(p);
         // Not started yet: decoding here is sooner than waiting behind the queue.
         if (Workers::get().cancel(job)) {
@@ -322,19 +337,30 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
     }
     if (decodeHere) decoded = decodeFile(name, why);
     RefPtr<Texture2D> t = finish(key, std::move(decoded), why);
+    if (job) takeQuads(*t, *job);
     textures_[key] = Entry{t, tick_};
     return t;
 }
 
-void TextureCache::prefetch(std::span<const std::string> names) {
-    for (const std::string& name : names) {
+void TextureCache::prefetch(std::span<const std::string> names, std::span<const std::string> drawnScaled) {
+    const std::unordered_set<std::string_view> scaled(drawnScaled.begin(), drawnScaled.end());
+    auto want = [&](const std::string& name) {
         wanted_.insert(name);
-        if (textures_.contains(name) || pending_.contains(name)) continue;
-        auto job = std::make_shared<Job>();
-        job->name = name;
-        pending_.emplace(name, job);
-        Workers::get().push(std::move(job));
-    }
+        const bool quads = scaled.contains(name);
+        if (auto it = textures_.find(name); it != textures_.end()) {
+            if (quads) it->second.texture->requestQuads();
+        } else if (auto p = pending_.find(name); p != pending_.end()) {
+            if (quads) p->second->wantsQuads = true;
+        } else {
+            auto job = std::make_shared<Job>();
+            job->name = name;
+            job->wantsQuads = quads;
+            pending_.emplace(name, job);
+            Workers::get().push(std::move(job));
+        }
+    };
+    for (const std::string& name : names) want(name);
+    for (const std::string& name : drawnScaled) want(name);
 }
 
 void TextureCache::forgetPrefetches() {
@@ -345,6 +371,7 @@ void TextureCache::forgetPrefetches() {
 void TextureCache::adopt(Job& job) {
     ++counters_.prefetched;
     RefPtr<Texture2D> t = finish(job.name, std::move(job.texture), job.why);
+    takeQuads(*t, job);
     // Counted as used now, so the trim after this scene change keeps it.
     textures_[job.name] = Entry{t, tick_};
 }
@@ -427,7 +454,7 @@ void TextureCache::removeUnusedTextures() {
     });
 }
 
-void TextureCache::trimUnused() {
+bool TextureCache::trimUnused(std::size_t atMostBytes) {
     struct Unused {
         std::size_t bytes;
         uint64_t lastUse;
@@ -445,13 +472,14 @@ void TextureCache::trimUnused() {
     std::sort(unused.begin(), unused.end(), [](const Unused& a, const Unused& b) {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.lastUse < b.lastUse;
     });
+    std::size_t dropped = 0;
     for (const Unused& u : unused) {
-        const std::string* name = u.name;
-        if (unusedBytes <= keptBudget_) break;
-        auto it = textures_.find(*name);
-        unusedBytes -= it->second.texture->byteSize();
-        textures_.erase(it);
+        if (unusedBytes <= keptBudget_ || dropped >= atMostBytes) break;
+        textures_.erase(*u.name);
+        unusedBytes -= u.bytes;
+        dropped += u.bytes;
     }
+    return unusedBytes > keptBudget_;
 }
 
 std::size_t TextureCache::bytes() const {

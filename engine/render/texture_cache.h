@@ -33,8 +33,10 @@ public:
 
     // Queues decodes of the pictures that are neither cached nor under way; returns at once.
     // Finished ones join the cache at the next request or collectPrefetched().
-    // The names are wanted: trimUnused() keeps them until forgetPrefetches().
-    void prefetch(std::span<const std::string> names);
+    // The names are wanted: trimUnused() keeps them until forgetPrefetches(). Those drawn
+    // scaled (any of them or others) get their neighbour quads built on the workers as well,
+    // so their first scaled draw does not fall back to the texels.
+    void prefetch(std::span<const std::string> names, std::span<const std::string> drawnScaled = {});
     // Nothing prefetched is wanted any more; decodes that have not started are dropped.
     void forgetPrefetches();
     // Takes in what the workers have finished (the Director calls it once a frame): decodes,
@@ -54,9 +56,11 @@ public:
     // wanted: the next scene would only decode them again on its first frame.
     void removeUnusedTextures();
     // Drops textures that nothing but the cache holds, biggest first and then least recently
-    // requested, until those left take at most keptBudget() bytes. Prefetched pictures not used yet stay:
-    // they were asked for.
-    void trimUnused();
+    // requested, until those left take at most keptBudget() bytes, or until `atMostBytes` are
+    // dropped (passed by one picture at most): a scene change can free its old scene over several
+    // frames. Prefetched pictures not used yet stay: they were asked for. True while unused
+    // pictures above the budget are left.
+    bool trimUnused(std::size_t atMostBytes = SIZE_MAX);
     // Bytes of unused pictures that trimUnused() keeps for a later scene. Sized for a 2 GB
     // phone: enough for the small shared pictures (buttons, panels), not for old backdrops.
     static constexpr std::size_t kDefaultKeptBudget = std::size_t(8) << 20;

@@ -258,25 +258,10 @@ void Director::mainLoop() {
 
 bool Director::trimStep() {
     // A scene can leave 100 MB behind (its pictures and their neighbour quads). Their memory
-    // goes back on the release thread; the drop is still spread, a few MB at a time and a
-    // share a frame, biggest first as the cache trims, so the release thread never has a
-    // whole scene to hand back at once. Counted in bytes, not time: a headless run trims alike
-    // every time.
-    constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
-    TextureCache* cache = TextureCache::getInstance();
-    const std::size_t budget = cache->keptBudget();
-    const std::size_t first = cache->usage().kept;
-    std::size_t kept = first;
-    while (kept > budget && first - kept < kTrimStepBytes) {
-        const std::size_t piece = std::min({kPieceBytes, kept - budget, kTrimStepBytes - (first - kept)});
-        cache->setKeptBudget(kept - piece);
-        cache->trimUnused();
-        cache->setKeptBudget(budget);
-        const std::size_t now = cache->usage().kept;
-        if (now == kept) break;  // nothing it could drop
-        kept = now;
-    }
-    return kept > budget;
+    // goes back on the release thread; the drop is still spread over frames, biggest first, so
+    // the release thread never has a whole scene to hand back at once. Counted in bytes, not
+    // time: a headless run trims alike every time.
+    return TextureCache::getInstance()->trimUnused(kTrimStepBytes);
 }
 
 // --- Drawing ----------------------------------------------------------------------------

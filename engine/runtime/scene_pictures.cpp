@@ -72,6 +72,13 @@ ScenePictures* ScenePictures::getInstance() {
 
 ScenePictures::ScenePictures() {
     TextureCache::getInstance()->setRequestObserver([this](std::string_view name) { record(name); });
+    Texture2D::setScaledObserver([](const Texture2D& t) { getInstance()->recordScaled(t); });
+}
+
+void ScenePictures::recordScaled(const Texture2D& picture) {
+    // Pictures from files only: a render texture or a placeholder has nothing to prefetch.
+    if (current_.empty() || picture.name().empty() || picture.isPlaceholder()) return;
+    addOnce(book_[current_].scaled, picture.name());
 }
 
 void ScenePictures::takeFrame(std::vector<std::string>& into, const std::vector<std::string>* except) {
@@ -106,6 +113,7 @@ void ScenePictures::sceneEntered(const Scene& scene, SceneChange change) {
         learnStep(name);
         previous_ = std::exchange(current_, name);
     }
+    Texture2D::startScaledEpoch();
     prefetchNext();
 }
 
@@ -135,6 +143,7 @@ void ScenePictures::prefetchNext() {
     std::vector<std::string> names;
     if (nextInputPlanner_) nextInputPlanner_(current_, names);
     names.insert(names.end(), playOf(current_).begin(), playOf(current_).end());
+    std::vector<std::string> scaled = scaledOf(current_);
     std::vector<std::string> next = hint_.empty() ? successorsOf(previous_, current_) : std::vector{hint_};
     if (next.size() > kMaxGuesses) next.resize(kMaxGuesses);
     // Its play too: what a build shows can depend on choices made since (the bride's look),
@@ -143,10 +152,11 @@ void ScenePictures::prefetchNext() {
         for (const auto* list : {&buildOf(scene), &playOf(scene)})
             names.insert(names.end(), list->begin(), list->end());
         if (planner_) planner_(scene, names);
+        scaled.insert(scaled.end(), scaledOf(scene).begin(), scaledOf(scene).end());
     }
     TextureCache* cache = TextureCache::getInstance();
     cache->forgetPrefetches();
-    cache->prefetch(names);
+    cache->prefetch(names, scaled);
 }
 
 void ScenePictures::expect(std::string_view sceneClass) {
@@ -163,6 +173,11 @@ const std::vector<std::string>& ScenePictures::buildOf(std::string_view sceneCla
 const std::vector<std::string>& ScenePictures::playOf(std::string_view sceneClass) const {
     auto it = book_.find(sceneClass);
     return it == book_.end() ? none() : it->second.play;
+}
+
+const std::vector<std::string>& ScenePictures::scaledOf(std::string_view sceneClass) const {
+    auto it = book_.find(sceneClass);
+    return it == book_.end() ? none() : it->second.scaled;
 }
 
 std::string ScenePictures::save() const {
@@ -182,6 +197,7 @@ std::string ScenePictures::save() const {
     for (const auto& [scene, p] : book_) {
         for (const std::string& name : p.build) line({"build", scene, name});
         for (const std::string& name : p.play) line({"play", scene, name});
+        for (const std::string& name : p.scaled) line({"scaled", scene, name});
     }
     for (const auto& [from, counts] : steps_)
         for (const auto& [to, n] : counts) line({"step", from.first, from.second, to, std::to_string(n)});
@@ -214,9 +230,10 @@ bool ScenePictures::load(std::string_view text, std::string* why) {
         if (line.empty()) continue;
         std::vector<std::string_view> f = fields(line);
         int n = 0;
-        if ((f[0] == "build" || f[0] == "play") && f.size() == 3 && !f[1].empty() && !f[2].empty()) {
+        if ((f[0] == "build" || f[0] == "play" || f[0] == "scaled") && f.size() == 3 && !f[1].empty() &&
+            !f[2].empty()) {
             Pictures& p = book[std::string(f[1])];
-            addOnce(f[0] == "build" ? p.build : p.play, f[2]);
+            addOnce(f[0] == "build" ? p.build : f[0] == "play" ? p.play : p.scaled, f[2]);
         } else if (f[0] == "step" && f.size() == 5 && !f[3].empty() && count(f[4], n)) {
             steps.push_back({{std::string(f[1]), std::string(f[2])}, {std::string(f[3]), n}});
         } else if (f[0] == "next" && f.size() == 4 && !f[2].empty() && count(f[3], n)) {
@@ -235,6 +252,8 @@ bool ScenePictures::load(std::string_view text, std::string* why) {
             if (files->isFileExist(name) &&
                 std::find(into.build.begin(), into.build.end(), name) == into.build.end())
                 addOnce(into.play, name);
+        for (const std::string& name : p.scaled)
+            if (files->isFileExist(name)) addOnce(into.scaled, name);
     }
     for (auto& [from, to] : steps) steps_[from][to.first] += to.second;
     for (auto& [from, to] : nexts) firstOrder_[from][to.first] += to.second;

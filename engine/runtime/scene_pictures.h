@@ -16,6 +16,7 @@
 namespace vel {
 
 enum class SceneChange;
+class Texture2D;
 
 // The book shipped in the asset pack (written by the tour), loaded at launch.
 inline constexpr std::string_view kPictureBookFile = "picture_book.txt";
@@ -56,6 +57,9 @@ public:
     const std::vector<std::string>& buildOf(std::string_view sceneClass) const;
     // Pictures it asked for later, while it ran (panels, animations), not part of the build.
     const std::vector<std::string>& playOf(std::string_view sceneClass) const;
+    // Pictures it drew scaled or rotated (build or play): their neighbour quads are built on
+    // the workers with the prefetch, so the first such draw does not pay for them.
+    const std::vector<std::string>& scaledOf(std::string_view sceneClass) const;
     // Scene classes seen after this one, most frequent first.
     std::vector<std::string> successorsOf(std::string_view previous, std::string_view current) const;
 
@@ -91,6 +95,7 @@ private:
     struct Pictures {
         std::vector<std::string> build;
         std::vector<std::string> play;
+        std::vector<std::string> scaled;
     };
     using Counts = std::map<std::string, int, std::less<>>;
 
@@ -104,6 +109,7 @@ private:
         ++frameCount_;
     }
     void learnStep(const std::string& to);
+    void recordScaled(const Texture2D& picture);
     // Decodes what the running scene asks for later and the build of the likely next scene.
     void prefetchNext();
     // Moves this frame's names that `into` (and `except`) lack into it; the frame starts over.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -138,6 +139,7 @@ struct Font::Impl {
     mutable std::vector<float> advances;  // per glyph index, NaN until measured
     FT_F26Dot6 currentSize = 0;
     std::unordered_map<uint64_t, GlyphBitmap> glyphs;
+    std::deque<uint64_t> order;  // keys of glyphs, oldest first
     std::size_t glyphBytes = 0;
 
     ~Impl() {
@@ -159,13 +161,19 @@ struct Font::Impl {
         return a;
     }
 
+    // Over the limit the oldest glyphs go, as many as the new one needs room: emptying the
+    // whole cache at once freed thousands of bitmaps in one frame (about 5 ms while a label typed),
+    // and the label's own glyphs were drawn again right after.
     void remember(uint64_t key, GlyphBitmap g) {
-        if (glyphBytes + g.pixels.size() > kMaxGlyphCacheBytes) {
-            glyphs.clear();
-            glyphBytes = 0;
+        while (!order.empty() && glyphBytes + g.pixels.size() > kMaxGlyphCacheBytes) {
+            auto old = glyphs.find(order.front());
+            order.pop_front();
+            glyphBytes -= old->second.pixels.size();
+            glyphs.erase(old);
         }
         glyphBytes += g.pixels.size();
         glyphs.emplace(key, std::move(g));
+        order.push_back(key);
     }
 };
 
@@ -239,6 +247,10 @@ float Font::advance(char32_t cp) const {
 
 float Font::ascender() const { return impl_->ascender; }
 float Font::lineHeight() const { return impl_->lineHeight; }
+
+std::size_t Font::cachedGlyphs() const { return impl_->glyphs.size(); }
+
+std::size_t Font::cachedGlyphBytes() const { return impl_->glyphBytes; }
 
 const GlyphBitmap* Font::glyph(char32_t cp, float pixelSize, float outline) {
     if (cp <= 0x20 || !std::isfinite(pixelSize) || !std::isfinite(outline)) return nullptr;

@@ -34,6 +34,9 @@ public:
     // cp rendered at pixelSize; outline > 0 gives the stroked border of that width instead of the
     // filled shape. Null for glyphs with no ink. The pointer stays valid until the next call.
     const GlyphBitmap* glyph(char32_t cp, float pixelSize, float outline);
+    // What the glyph cache holds: bitmaps and their bytes (at most 8 MB; the oldest go first).
+    std::size_t cachedGlyphs() const;
+    std::size_t cachedGlyphBytes() const;
 
 private:
     struct Impl;

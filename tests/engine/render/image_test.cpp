@@ -9,8 +9,6 @@
 #include <fstream>
 #include <random>
 
-#include "engine/core/log.h"
-#include "engine/platform/file_utils.h"
 #include "engine/render/texture_cache.h"
 #include "render_test_util.h"
 
@@ -182,35 +180,9 @@ TEST(Image, DamagedFilesAreRefusedWithAReason) {
     }
 }
 
-class TextureCacheTest : public ::testing::Test {
+class TextureCacheTest : public test::TextureFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(VEL_BINARY_DIR) / "test-tmp" / "texture-cache";
-        fs::create_directories(dir_);
-        saved_ = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({dir_.string() + "/", kData.string() + "/"});
-        TextureCache::getInstance()->removeAllTextures();
-        resetLogOnce();
-        previous_ = setLogSink([this](std::string_view line) { lines_.emplace_back(line); });
-    }
-    void TearDown() override {
-        setLogSink(previous_);
-        TextureCache::getInstance()->removeAllTextures();
-        FileUtils::getInstance()->setSearchPaths(saved_);
-    }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    int linesNaming(const std::string& name) const {
-        return int(std::count_if(lines_.begin(), lines_.end(),
-                                 [&](const std::string& l) { return l.find(name) != std::string::npos; }));
-    }
-
-    fs::path dir_;
-    std::vector<std::string> saved_;
-    LogSink previous_;
-    std::vector<std::string> lines_;
+    TextureCacheTest() : TextureFolderTest("texture-cache", {kData}) {}
 };
 
 TEST_F(TextureCacheTest, DecodesOnceAndShares) {
@@ -317,7 +289,7 @@ TEST_F(TextureCacheTest, TrimKeepsHeldAndWantedPicturesAndTheSmallestNewestUnuse
                               {"mid_old.png", 16},
                               {"mid_new.png", 16},
                               {"small.png", 4}})
-        ASSERT_TRUE(saveTextureAsPng(*test::randomTexture(rng, side, side), (dir_ / name).string()));
+        ASSERT_TRUE(save(*test::randomTexture(rng, side, side), name));
     RefPtr<Texture2D> held = cache->addImage("held.png");
     for (const char* name : {"mid_old.png", "big.png", "small.png", "mid_new.png"}) cache->addImage(name);
     std::vector<std::string> wanted = {"wanted.png"};

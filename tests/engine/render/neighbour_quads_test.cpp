@@ -5,41 +5,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <thread>
 
-#include "engine/platform/file_utils.h"
 #include "engine/render/compositor.h"
-#include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "render_test_util.h"
 
 namespace vel {
 namespace {
 
-namespace fs = std::filesystem;
-
-class NeighbourQuadsTest : public ::testing::Test {
+class NeighbourQuadsTest : public test::TextureFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(VEL_BINARY_DIR) / "test-tmp" / "neighbour-quads";
-        fs::create_directories(dir_);
-        saved_ = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({dir_.string() + "/"});
-        TextureCache::getInstance()->removeAllTextures();
-    }
-    void TearDown() override {
-        TextureCache::getInstance()->waitForPrefetches();
-        TextureCache::getInstance()->removeAllTextures();
-        FileUtils::getInstance()->setSearchPaths(saved_);
-    }
-    void save(const Texture2D& t, const std::string& name) {
-        ASSERT_TRUE(saveTextureAsPng(t, (dir_ / name).string()));
-    }
-
-    fs::path dir_;
-    std::vector<std::string> saved_;
+    NeighbourQuadsTest() : TextureFolderTest("neighbour-quads", {}) {}
 };
 
 // The same pixels in a texture of its own, whose quads are built on request.
@@ -80,10 +58,10 @@ TEST_F(NeighbourQuadsTest, BuiltOnTheWorkersAsOnRequestAndDrawnAlikeWhilePending
     for (int i = 0; i < 90 * 70; ++i) grey->argb()[i] = (rng() % 256) * 0x01010101u;
     auto opaque = test::randomTexture(rng, 64, 48);
     for (int i = 0; i < 64 * 48; ++i) opaque->argb()[i] |= 0xFF000000u;
-    save(*test::randomTexture(rng, 150, 110), "random.png");
-    save(*grey, "grey.png");
-    save(*opaque, "opaque.png");
-    save(*test::randomTexture(rng, 1, 1), "one.png");
+    ASSERT_TRUE(save(*test::randomTexture(rng, 150, 110), "random.png"));
+    ASSERT_TRUE(save(*grey, "grey.png"));
+    ASSERT_TRUE(save(*opaque, "opaque.png"));
+    ASSERT_TRUE(save(*test::randomTexture(rng, 1, 1), "one.png"));
 
     TextureCache* cache = TextureCache::getInstance();
     for (const char* name : {"random.png", "grey.png", "opaque.png", "one.png"}) {
@@ -121,7 +99,7 @@ TEST_F(NeighbourQuadsTest, BuiltOnTheWorkersAsOnRequestAndDrawnAlikeWhilePending
 // and quads of its old pixels are not taken.
 TEST_F(NeighbourQuadsTest, ChangedPixelsBuildOnRequestAndOldQuadsAreRefused) {
     std::mt19937 rng(12);
-    save(*test::randomTexture(rng, 40, 30), "changes.png");
+    ASSERT_TRUE(save(*test::randomTexture(rng, 40, 30), "changes.png"));
     RefPtr<Texture2D> t = TextureCache::getInstance()->addImage("changes.png");
     Texture2D::Quads old = t->buildQuads();
     ASSERT_TRUE(old.words);
@@ -137,6 +115,32 @@ TEST_F(NeighbourQuadsTest, ChangedPixelsBuildOnRequestAndOldQuadsAreRefused) {
     EXPECT_FALSE(big->buildQuads().words);
 }
 
+// A prefetch told which pictures will be drawn scaled has their quads ready before the first
+// such draw, whether the picture was still to decode, already cached without quads, or asked
+// for while its decode was queued; the others get none.
+TEST_F(NeighbourQuadsTest, PicturesPrefetchedAsDrawnScaledHaveTheirQuadsAtTheFirstDraw) {
+    std::mt19937 rng(14);
+    const std::vector<std::string> names = {"fresh.png", "cached.png", "asked.png", "unscaled.png"};
+    for (const std::string& name : names) ASSERT_TRUE(save(*test::randomTexture(rng, 120, 90), name));
+    TextureCache* cache = TextureCache::getInstance();
+    RefPtr<Texture2D> cached = cache->addImage("cached.png");
+    cache->prefetch(names, std::vector<std::string>{"fresh.png", "cached.png", "asked.png"});
+    RefPtr<Texture2D> asked = cache->addImage("asked.png");
+    cache->waitForPrefetches();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        RefPtr<Texture2D> t = cache->getTextureForKey(name);
+        ASSERT_NE(t, nullptr);
+        if (name == "unscaled.png") {
+            EXPECT_EQ(t->neighbourQuads(), nullptr) << "16 bytes a texel only when drawn scaled";
+            continue;
+        }
+        const uint32_t* quads = t->neighbourQuads();
+        ASSERT_NE(quads, nullptr);
+        EXPECT_EQ(std::memcmp(quads, copyOf(*t)->neighbourQuads(), 120 * 90 * 16), 0);
+    }
+}
+
 // Pictures let go of (the cache emptied too) while their quads are queued or being built stay
 // alive until the main thread collects the builds, and are freed there.
 TEST_F(NeighbourQuadsTest, APictureLetGoOfMidBuildLivesUntilCollectedOnTheMainThread) {
@@ -146,7 +150,7 @@ TEST_F(NeighbourQuadsTest, APictureLetGoOfMidBuildLivesUntilCollectedOnTheMainTh
         std::thread::id* freedOn;
     };
     std::mt19937 rng(13);
-    save(*test::randomTexture(rng, 300, 200), "let_go.png");
+    ASSERT_TRUE(save(*test::randomTexture(rng, 300, 200), "let_go.png"));
     TextureCache* cache = TextureCache::getInstance();
     const std::thread::id none;
     std::vector<std::thread::id> freedOn(6);

@@ -9,11 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/log.h"
-#include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/internal/codecs.h"
 #include "engine/render/texture_cache.h"
+#include "render_test_util.h"
 
 namespace vel {
 namespace {
@@ -110,6 +109,21 @@ struct ChunkedPng {
         uint32_t crc = uint32_t(crc32(0, bytes.data() + c.pos + 4, uInt(c.length + 4)));
         for (int i = 0; i < 4; ++i) bytes[c.pos + 8 + c.length + i] = uint8_t(crc >> (24 - 8 * i));
     }
+    enum class Damage {
+        Crc,   // one bit of the stored CRC flipped
+        Data,  // a stored length that cannot be, CRC fixed
+    };
+    // The file with one chunk damaged.
+    std::vector<uint8_t> damaged(const Chunk& c, Damage damage) const {
+        ChunkedPng out(*this);
+        if (damage == Damage::Crc) {
+            out.bytes[c.pos + 8 + c.length] ^= 0x01;
+        } else {
+            std::fill_n(out.bytes.begin() + long(c.pos + 8), c.length, uint8_t(0xFF));
+            out.fixCrc(c);
+        }
+        return out.bytes;
+    }
     // The table's words, (first row, first IDAT) per strip.
     std::vector<uint32_t> table() const {
         const Chunk& t = find("stRP");
@@ -141,20 +155,20 @@ TEST(PngStrips, DamageInAMiddleStripIsRefusedAsTheWholeFileRefusesIt) {
     const ChunkedPng png(readFile(kData / "strips.png"));
     const std::vector<uint32_t> table = png.table();
     ASSERT_GE(table.size(), 6u);
-    const ChunkedPng::Chunk& middle = png.find("IDAT", int(table[5]));    // strip 2's first IDAT
-    const ChunkedPng::Chunk& last = png.find("IDAT", int(table[7]) - 1);  // and its last
-    ASSERT_NE(middle.pos, last.pos);
-
-    ChunkedPng badCrc = png, badLastCrc = png;
-    badCrc.bytes[middle.pos + 8 + middle.length] ^= 0x01;
-    badLastCrc.bytes[last.pos + 8 + last.length] ^= 0x01;
-    ChunkedPng badData = png;  // a stored length that cannot be, CRC fixed
-    for (uint32_t i = 0; i < middle.length; ++i) badData.bytes[middle.pos + 8 + i] = 0xFF;
-    badData.fixCrc(middle);
-
-    for (const auto& [name, bytes] : {std::pair{"bad CRC", badCrc.bytes},
-                                      {"bad CRC of the strip's last IDAT", badLastCrc.bytes},
-                                      {"bad data", badData.bytes}}) {
+    const int first = int(table[5]), last = int(table[7]) - 1;  // strip 2's first IDAT and its last
+    ASSERT_NE(first, last);
+    struct Case {
+        const char* name;
+        int idat;
+        ChunkedPng::Damage damage;
+    };
+    const Case cases[] = {
+        {"bad CRC", first, ChunkedPng::Damage::Crc},
+        {"bad CRC of the strip's last IDAT", last, ChunkedPng::Damage::Crc},
+        {"bad data", first, ChunkedPng::Damage::Data},
+    };
+    for (const auto& [name, idat, damage] : cases) {
+        const std::vector<uint8_t> bytes = png.damaged(png.find("IDAT", idat), damage);
         std::unique_ptr<PngStrips> strips = PngStrips::open(bytes);
         ASSERT_TRUE(strips) << name << ": the table is still fine";
         EXPECT_TRUE(strips->decode(0)) << name;
@@ -292,33 +306,9 @@ TEST(PngStrips, AStripWhoseFirstRowLeansOnTheRowAboveFallsBackToTheWholeFile) {
     EXPECT_TRUE(samePixels(got.get(), expected.get())) << why;
 }
 
-class StripCacheTest : public ::testing::Test {
+class StripCacheTest : public test::TextureFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(VEL_BINARY_DIR) / "test-tmp" / "strip-cache";
-        fs::create_directories(dir_);
-        saved_ = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths(
-            {dir_.string() + "/", kData.string() + "/", kPack.string() + "/"});
-        TextureCache::getInstance()->removeAllTextures();
-        resetLogOnce();
-        previous_ = setLogSink([this](std::string_view line) { lines_.emplace_back(line); });
-    }
-    void TearDown() override {
-        setLogSink(previous_);
-        TextureCache::getInstance()->removeAllTextures();
-        FileUtils::getInstance()->setSearchPaths(saved_);
-    }
-    std::string pathOf(const std::string& name) const {
-        for (const fs::path& d : {dir_, kData, kPack})
-            if (fs::exists(d / name)) return (d / name).string();
-        return {};
-    }
-
-    fs::path dir_;
-    std::vector<std::string> saved_;
-    LogSink previous_;
-    std::vector<std::string> lines_;
+    StripCacheTest() : TextureFolderTest("strip-cache", {kData, kPack}) {}
 };
 
 void expectSameCoverage(const Texture2D::Coverage& a, const Texture2D::Coverage& b, const std::string& name) {
@@ -364,11 +354,8 @@ TEST_F(StripCacheTest, StripsOnSeveralWorkersGiveTheWholeFilesPicture) {
 }
 
 TEST_F(StripCacheTest, ADamagedStripGivesThePlaceholderAndOneLogLine) {
-    ChunkedPng png(readFile(kData / "strips.png"));
-    const ChunkedPng::Chunk& middle = png.find("IDAT", int(png.table()[5]));
-    png.bytes[middle.pos + 8 + middle.length] ^= 0x01;
-    std::ofstream(dir_ / "torn_strips.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    const ChunkedPng png(readFile(kData / "strips.png"));
+    write("torn_strips.png", png.damaged(png.find("IDAT", int(png.table()[5])), ChunkedPng::Damage::Crc));
     TextureCache* cache = TextureCache::getInstance();
     const std::vector<std::string> names = {"torn_strips.png", "LS_bg.png"};
     for (int round = 0; round < 3; ++round) {

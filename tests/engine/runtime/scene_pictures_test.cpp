@@ -1,4 +1,5 @@
-// The picture book kept between launches: what comes back, and what a bad file changes.
+// The picture book kept between launches: what comes back, and what a bad file changes; and
+// the pictures a scene draws scaled, which come back from a prefetch with their quads.
 #include "engine/runtime/scene_pictures.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,10 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/sprite.h"
+#include "engine/testing/harness.h"
 
 namespace vel {
 namespace {
@@ -46,6 +51,8 @@ TEST_F(PictureBookFile, ComesBackAsSavedWithoutPicturesThePackLacks) {
                    "build\tDressup\tdress.png\n"
                    "play\tDressup\tpanel.png\n"
                    "play\tDressup\tbg.png\n"
+                   "scaled\tDressup\tdress.png\n"
+                   "scaled\tDressup\tgone.png\n"
                    "step\tLoading\tMain\tDressup\t1\n"
                    "step\tLoading\tMain\tSpa\t3\n"
                    "next\tMain\tDressup\t2\n",
@@ -53,6 +60,7 @@ TEST_F(PictureBookFile, ComesBackAsSavedWithoutPicturesThePackLacks) {
         << why;
     EXPECT_EQ(book->buildOf("Dressup"), (Names{"bg.png", "dress.png"})) << "a stale name is dropped";
     EXPECT_EQ(book->playOf("Dressup"), (Names{"panel.png"})) << "what the build has is not repeated";
+    EXPECT_EQ(book->scaledOf("Dressup"), (Names{"dress.png"}));
     EXPECT_EQ(book->successorsOf("Loading", "Main"), (Names{"Spa", "Dressup"}));
     EXPECT_EQ(book->successorsOf("Other", "Main"), (Names{"Dressup"}));
 
@@ -61,6 +69,7 @@ TEST_F(PictureBookFile, ComesBackAsSavedWithoutPicturesThePackLacks) {
     ASSERT_TRUE(book->load(text, &why)) << why;
     EXPECT_EQ(book->buildOf("Dressup"), (Names{"bg.png", "dress.png"}));
     EXPECT_EQ(book->playOf("Dressup"), (Names{"panel.png"}));
+    EXPECT_EQ(book->scaledOf("Dressup"), (Names{"dress.png"}));
     EXPECT_EQ(book->successorsOf("Loading", "Main"), (Names{"Spa", "Dressup"}));
     EXPECT_EQ(book->save(), text);
 }
@@ -71,6 +80,7 @@ TEST_F(PictureBookFile, ADamagedBookIsRefusedWholeAndChangesNothing) {
         "picture book 2\nbuild\tDressup\tbg.png\n",
         "build\tDressup\tbg.png\n",
         "picture book 1\nbuild\tDressup\tbg.png\nbuild\tDressup\n",
+        "picture book 1\nbuild\tDressup\tbg.png\nscaled\tDressup\n",
         "picture book 1\nbuild\tDressup\tbg.png\nstep\tA\tB\tC\tmany\n",
         "picture book 1\nbuild\tDressup\tbg.png\nnext\tA\tB\t0\n",
         "picture book 1\nbuild\tDressup\tbg.png\nnext\tA\tB\t99999999999999999999\n",
@@ -155,6 +165,51 @@ TEST_F(PictureBookFile, TheLearnedBookComesBackWhenItGrewFromThisPacksShippedBoo
     }
     setLogSink(previous);
     files->setWritablePath(writable);
+}
+
+struct Zoomed : Scene {};
+struct Elsewhere : Scene {};
+
+// The first visit shows which pictures the scene draws scaled; when the book prefetches the
+// scene again, those come decoded with their quads, so its first frame builds none, and a
+// picture drawn at its own size gets none (16 bytes a texel).
+TEST(PictureBookQuads, PicturesAScenesDrawsScaledComeBackFromThePrefetchWithTheirQuads) {
+    testing::Harness h({200, 200});
+    ScenePictures* book = ScenePictures::getInstance();
+    TextureCache* cache = TextureCache::getInstance();
+    book->reset();
+    cache->removeAllTextures();
+    const std::string scaled = h.writablePath() + "scaled.png", plain = h.writablePath() + "plain.png";
+    ASSERT_TRUE(saveTextureAsPng(Texture2D(64, 48), scaled));
+    ASSERT_TRUE(saveTextureAsPng(Texture2D(64, 48), plain));
+    auto zoomed = makeRef<Zoomed>();
+    ASSERT_TRUE(zoomed->init());
+    auto big = Sprite::create(scaled);
+    big->setScale(2.5f);
+    zoomed->addChild(big);
+    zoomed->addChild(Sprite::create(plain));
+    const std::string zoomedClass = sceneClassName(*zoomed);
+    h.run(zoomed);
+    h.advanceFrames(1);
+    h.renderFrame();
+    EXPECT_EQ(book->scaledOf(zoomedClass), (Names{scaled}));
+
+    auto elsewhere = makeRef<Elsewhere>();
+    ASSERT_TRUE(elsewhere->init());
+    h.run(elsewhere);
+    zoomed.reset();
+    big.reset();
+    h.advanceFrames(2);
+    cache->removeAllTextures();
+    book->expect(zoomedClass);
+    cache->waitForPrefetches();
+    RefPtr<Texture2D> back = cache->getTextureForKey(scaled);
+    ASSERT_NE(back, nullptr) << "prefetched";
+    EXPECT_NE(back->neighbourQuads(), nullptr) << "built with the decode";
+    ASSERT_NE(cache->getTextureForKey(plain), nullptr);
+    EXPECT_LT(cache->getTextureForKey(plain)->byteSize(), std::size_t(64 * 48 * 8));
+    cache->removeAllTextures();
+    book->reset();
 }
 
 }  // namespace

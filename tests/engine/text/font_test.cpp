@@ -62,6 +62,32 @@ TEST(Font, OutlineGrowsTheGlyphByItsWidth) {
     EXPECT_EQ(f->glyph(U' ', 50.f, 0.f), nullptr);  // no ink
 }
 
+TEST(Font, AFullGlyphCacheLetsGoOfItsOldestGlyphsOnly) {
+    std::ifstream in(bundledFontFile(), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    RefPtr<Font> f = Font::fromMemory(std::move(bytes), "own cache", nullptr);
+    ASSERT_TRUE(f);
+    // Big glyphs at ever new sizes, as a shrinking label asks for them, until well past the limit.
+    std::size_t most = 0, fewestWhenFull = SIZE_MAX;
+    int insertsWhenFull = 0;
+    for (int size = 120; size < 600 && insertsWhenFull < 200; ++size) {
+        for (char32_t cp = U'A'; cp <= U'Z'; ++cp) {
+            const std::size_t before = f->cachedGlyphs();
+            ASSERT_TRUE(f->glyph(cp, float(size), 0.f));
+            ASSERT_LE(f->cachedGlyphBytes(), std::size_t(8) << 20);
+            if (insertsWhenFull > 0 || f->cachedGlyphs() <= before) {
+                ++insertsWhenFull;
+                fewestWhenFull = std::min(fewestWhenFull, f->cachedGlyphs());
+            }
+            most = std::max(most, f->cachedGlyphs());
+        }
+    }
+    ASSERT_GE(insertsWhenFull, 200) << most << " glyphs never filled the cache";
+    // Each new glyph makes room by dropping a few of the oldest (they are smaller than the new
+    // ones); the cache is never emptied at once.
+    EXPECT_GT(fewestWhenFull, most / 2) << "of " << most;
+}
+
 class FontAssets : public testing::Test {
 protected:
     void SetUp() override {

@@ -2,6 +2,8 @@
 // that the game's bridge calls, and the program-wide globals at their launch values.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -73,5 +75,23 @@ struct GameWorld {
     vel::testing::Harness h;
     std::shared_ptr<game::RecordingHost> host = std::make_shared<game::RecordingHost>();
 };
+
+// Uses items 1 to count of the running scene twice over, each shown first and the workers let
+// finish: every use of the second round must find its pictures decoded ahead. The first round
+// also brings in what any use shows and teaches the book.
+template <class Show, class Use>
+void expectSecondRoundUsesDecodedAhead(int count, const char* item, Show show, Use use) {
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 1; n <= count; ++n) {
+            show(n);
+            vel::TextureCache::getInstance()->waitForPrefetches();
+            const uint64_t before = GameWorld::mainThreadDecodes();
+            use(n);
+            if (round == 1) {
+                EXPECT_EQ(GameWorld::mainThreadDecodes(), before) << item << " " << n;
+            }
+        }
+    }
+}
 
 }  // namespace apptest

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/texture_cache.h"
 #include "engine/storage/settings.h"
 #include "game/activities/makeup/makeup_view.h"
 #include "game/app/story.h"
@@ -134,19 +133,8 @@ TEST_F(DressupViewTest, ThumbnailsAdvanceTheirCategories) {
 TEST_F(DressupViewTest, ThumbnailUsesFindTheirNextLookDecodedAhead) {
     unlockAll();
     DressupView* v = open();
-    vel::TextureCache* cache = vel::TextureCache::getInstance();
-    // The first round also brings in what any use shows (trails) and teaches the book.
-    for (int round = 0; round < 2; ++round) {
-        for (int n = 1; n <= 6; ++n) {
-            showThumb(v, n);
-            cache->waitForPrefetches();
-            const uint64_t before = w.mainThreadDecodes();
-            useThumb(v, n);
-            if (round == 1) {
-                EXPECT_EQ(w.mainThreadDecodes(), before) << "thumbnail " << n;
-            }
-        }
-    }
+    apptest::expectSecondRoundUsesDecodedAhead(
+        6, "thumbnail", [&](int n) { showThumb(v, n); }, [&](int n) { useThumb(v, n); });
     EXPECT_EQ(game::dressupMaintain[1], 2);
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/particles/particle_system.h"
-#include "engine/render/texture_cache.h"
 #include "engine/storage/settings.h"
 #include "game/activities/makeup/makeup_tools.h"
 #include "game/bridge/host_events.h"
@@ -127,28 +126,17 @@ TEST_F(MakeupViewTest, UseSendsTrailsWigglesAndAdvancesAsTheWiggleEnds) {
     EXPECT_EQ(w.effectsPlayed("Sparkle_1.mp3") + w.effectsPlayed("Sparkle_2.mp3"), 2);
 }
 
-// A page turn stops every tool's actions; the use must still land, and the tool come back upright.
 // Each use shows a look no book has seen (the second round's values): the workers decode it
 // while the player picks a tool, never the tap's frame.
 TEST_F(MakeupViewTest, ToolUsesFindTheirNextLookDecodedAhead) {
     unlockAll();
     MakeupView* v = open();
-    vel::TextureCache* cache = vel::TextureCache::getInstance();
-    // The first round also brings in what any use shows (trails) and teaches the book.
-    for (int round = 0; round < 2; ++round) {
-        for (int n = 1; n <= game::kMakeupTools; ++n) {
-            showToolPage(v, n);
-            cache->waitForPrefetches();
-            const uint64_t before = w.mainThreadDecodes();
-            useTool(v, n);
-            if (round == 1) {
-                EXPECT_EQ(w.mainThreadDecodes(), before) << "tool " << n;
-            }
-        }
-    }
+    apptest::expectSecondRoundUsesDecodedAhead(
+        game::kMakeupTools, "tool", [&](int n) { showToolPage(v, n); }, [&](int n) { useTool(v, n); });
     EXPECT_EQ(game::makeupMaintain[0], 2);
 }
 
+// A page turn stops every tool's actions; the use must still land, and the tool come back upright.
 TEST_F(MakeupViewTest, PageTurnRightAfterAUseStillAppliesIt) {
     MakeupView* v = open();
     w.h.tap(centreOf(tool(v, 1)));
