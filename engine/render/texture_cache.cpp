@@ -47,22 +47,14 @@ struct TextureCache::Job {
     std::shared_ptr<Split> split;  // set, under the pool's lock, once the strips are published
     RefPtr<const Texture2D> quadsOf;
     Texture2D::Quads quads;
-    // The picture will be drawn scaled: its quads are built where it decoded. Set by the main
-    // thread, possibly after the decode started (adopt() then asks for them).
-    std::atomic<bool> wantsQuads{false};
+    // The picture will be drawn scaled: once adopted, its quads are asked for at once. They
+    // queue behind the decodes, so that the pictures themselves are in first. Main thread only.
+    bool wantsQuads = false;
 };
 
 namespace {
 
 using Job = TextureCache::Job;
-
-// Quads built with the decode, or asked for now when the wish came after it.
-void takeQuads(const Texture2D& t, Job& job) {
-    if (job.quads.words)
-        t.installQuads(std::move(job.quads));
-    else if (job.wantsQuads)
-        t.requestQuads();
-}
 
 // A picture from a file does not change: its coverage is known before its first frame.
 RefPtr<Texture2D> withCoverage(RefPtr<Texture2D> t) {
@@ -229,13 +221,10 @@ private:
         complete(job, std::move(t), std::move(why));
     }
     void complete(Job& job, RefPtr<Texture2D> t, std::string why) {
-        Texture2D::Quads quads;
-        if (t && job.wantsQuads) quads = t->buildQuads();
         {
             std::lock_guard lock(mutex_);
             job.texture = std::move(t);
             job.why = std::move(why);
-            job.quads = std::move(quads);
             job.state = Job::State::Done;
         }
         done_.notify_all();
@@ -317,7 +306,7 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
     }
     if (decodeHere) decoded = decodeFile(name, why);
     RefPtr<Texture2D> t = finish(key, std::move(decoded), why);
-    if (job) takeQuads(*t, *job);
+    if (job && job->wantsQuads) t->requestQuads();
     textures_[key] = Entry{t, tick_};
     return t;
 }
@@ -351,7 +340,7 @@ void TextureCache::forgetPrefetches() {
 void TextureCache::adopt(Job& job) {
     ++counters_.prefetched;
     RefPtr<Texture2D> t = finish(job.name, std::move(job.texture), job.why);
-    takeQuads(*t, job);
+    if (job.wantsQuads) t->requestQuads();
     // Counted as used now, so the trim after this scene change keeps it.
     textures_[job.name] = Entry{t, tick_};
 }
@@ -387,6 +376,7 @@ void TextureCache::collectPrefetched() {
 
 void TextureCache::waitForPrefetches() {
     for (auto& [name, job] : pending_) Workers::get().wait(job, false);
+    collectPrefetched();  // adopting asks for the quads of pictures to be drawn scaled
     for (auto& job : quadJobs_) Workers::get().wait(job, false);
     collectPrefetched();
 }
