@@ -83,7 +83,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             startThreads();
-            queue_.push_back({std::move(job), false});
+            // Quads only save a later frame some time: every decode goes before them.
+            (job->quadsOf ? quads_ : queue_).push_back({std::move(job), false});
         }
         work_.notify_one();
     }
@@ -142,9 +143,10 @@ private:
             Task task;
             {
                 std::unique_lock lock(mutex_);
-                work_.wait(lock, [&] { return !queue_.empty(); });
-                task = std::move(queue_.front());
-                queue_.pop_front();
+                work_.wait(lock, [&] { return !queue_.empty() || !quads_.empty(); });
+                std::deque<Task>& from = queue_.empty() ? quads_ : queue_;
+                task = std::move(from.front());
+                from.pop_front();
                 if (!task.helper) task.job->state = Job::State::Running;
                 peakRunning_ = std::max(peakRunning_, ++running_);
             }
@@ -234,6 +236,7 @@ private:
     std::condition_variable work_;
     std::condition_variable done_;
     std::deque<Task> queue_;
+    std::deque<Task> quads_;  // quad builds, taken when no decode is queued
     std::vector<std::thread> threads_;
     int running_ = 0;
     int peakRunning_ = 0;
