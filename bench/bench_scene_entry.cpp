@@ -167,9 +167,16 @@ void BM_GamePass(benchmark::State& state) {
             if (auto* view = dynamic_cast<vel::HeadlessView*>(vel::Director::getInstance()->getView()))
                 view->setDrawsEveryFrame(true);
             if (pass == 1) s->timeFrames();
+            const vel::TextureCache::Counters before = vel::TextureCache::getInstance()->counters();
             if (desktop::runTour(*s, (dir / "tour").string()) != 0)
                 return state.SkipWithError("the tour failed");
             if (pass == 0) continue;
+            // Decodes the main thread did or waited for in the timed pass: where prefetching
+            // came late.
+            const vel::TextureCache::Counters after = vel::TextureCache::getInstance()->counters();
+            state.counters["~decodedOnRequest"] = double(after.decodedOnRequest - before.decodedOnRequest);
+            state.counters["~tookOverQueued"] = double(after.tookOverQueued - before.tookOverQueued);
+            state.counters["~waitedForWorker"] = double(after.waitedForWorker - before.waitedForWorker);
             for (const auto& [scene, seconds] : s->worstFrames()) state.counters[scene] = seconds * 1e3;
             for (const auto& [scene, seconds] : s->worstEntryFrames())
                 state.counters[scene + "@entry"] = seconds * 1e3;

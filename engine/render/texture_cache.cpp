@@ -47,23 +47,15 @@ struct TextureCache::Job {
     std::shared_ptr<Split> split;  // set, under the pool's lock, once the strips are published
     RefPtr<const Texture2D> quadsOf;
     Texture2D::Quads quads;
-    // The picture will be drawn scaled: its quads are built where it decoded. Set by the main
-    // thread, possibly after the decode started (adopt() then asks for them).
-    std::atomic<bool> wantsQuads{false};
+    // The picture will be drawn scaled: once adopted, its quads are asked for at once. They
+    // queue behind the decodes, so that the pictures themselves are in first. Main thread only.
+    bool wantsQuads = false;
     std::function<void()> work;  // runOnWorkers(): the job is this call
 };
 
 namespace {
 
 using Job = TextureCache::Job;
-
-// Quads built with the decode, or asked for now when the wish came after it.
-void takeQuads(const Texture2D& t, Job& job) {
-    if (job.quads.words)
-        t.installQuads(std::move(job.quads));
-    else if (job.wantsQuads)
-        t.requestQuads();
-}
 
 // A picture from a file does not change: its coverage is known before its first frame.
 RefPtr<Texture2D> withCoverage(RefPtr<Texture2D> t) {
@@ -92,10 +84,11 @@ public:
         {
             std::lock_guard lock(mutex_);
             startThreads();
+            // Quads only save a later frame some time: every decode goes before them.
             if (first)
                 queue_.push_front({std::move(job), false});
             else
-                queue_.push_back({std::move(job), false});
+                (job->quadsOf ? quads_ : queue_).push_back({std::move(job), false});
         }
         work_.notify_one();
     }
@@ -154,9 +147,10 @@ private:
             Task task;
             {
                 std::unique_lock lock(mutex_);
-                work_.wait(lock, [&] { return !queue_.empty(); });
-                task = std::move(queue_.front());
-                queue_.pop_front();
+                work_.wait(lock, [&] { return !queue_.empty() || !quads_.empty(); });
+                std::deque<Task>& from = queue_.empty() ? quads_ : queue_;
+                task = std::move(from.front());
+                from.pop_front();
                 if (!task.helper) task.job->state = Job::State::Running;
                 peakRunning_ = std::max(peakRunning_, ++running_);
             }
@@ -249,13 +243,10 @@ private:
         complete(job, std::move(t), std::move(why));
     }
     void complete(Job& job, RefPtr<Texture2D> t, std::string why) {
-        Texture2D::Quads quads;
-        if (t && job.wantsQuads) quads = t->buildQuads();
         {
             std::lock_guard lock(mutex_);
             job.texture = std::move(t);
             job.why = std::move(why);
-            job.quads = std::move(quads);
             job.state = Job::State::Done;
         }
         done_.notify_all();
@@ -265,6 +256,7 @@ private:
     std::condition_variable work_;
     std::condition_variable done_;
     std::deque<Task> queue_;
+    std::deque<Task> quads_;  // quad builds, taken when no decode is queued
     std::vector<std::thread> threads_;
     int running_ = 0;
     int peakRunning_ = 0;
@@ -337,7 +329,7 @@ RefPtr<Texture2D> TextureCache::addImage(std::string_view name) {
     }
     if (decodeHere) decoded = decodeFile(name, why);
     RefPtr<Texture2D> t = finish(key, std::move(decoded), why);
-    if (job) takeQuads(*t, *job);
+    if (job && job->wantsQuads) t->requestQuads();
     textures_[key] = Entry{t, tick_};
     return t;
 }
@@ -371,7 +363,7 @@ void TextureCache::forgetPrefetches() {
 void TextureCache::adopt(Job& job) {
     ++counters_.prefetched;
     RefPtr<Texture2D> t = finish(job.name, std::move(job.texture), job.why);
-    takeQuads(*t, job);
+    if (job.wantsQuads) t->requestQuads();
     // Counted as used now, so the trim after this scene change keeps it.
     textures_[job.name] = Entry{t, tick_};
 }
@@ -407,6 +399,7 @@ void TextureCache::collectPrefetched() {
 
 void TextureCache::waitForPrefetches() {
     for (auto& [name, job] : pending_) Workers::get().wait(job, false);
+    collectPrefetched();  // adopting asks for the quads of pictures to be drawn scaled
     for (auto& job : quadJobs_) Workers::get().wait(job, false);
     collectPrefetched();
 }

@@ -10,6 +10,10 @@
 
 namespace desktop {
 
+// How freed pictures go back to the system (glibc: a fixed mmap threshold). First thing in
+// main, and in whatever measures the program (the benchmarks), which would otherwise measure
+// another allocator's behaviour.
+void configureAllocator();
 // The start hook and the launch sequence; false when the launch fails.
 bool startGame();
 // Class names --start accepts, and their scenes (null for an unknown name).

@@ -1,6 +1,4 @@
 // velmoranth: the game in a desktop window, or headless for scripts, the tour and the monkey.
-#include <malloc.h>
-
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -42,12 +40,7 @@ int play(desktop::Session& session, const desktop::Options& o, const desktop::Pa
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // Pictures are large blocks freed at scene changes. glibc raises its mmap threshold after
-    // such frees and then keeps the next ones in a heap it never shrinks: the resident size would
-    // climb to the sum of every scene's pictures. A fixed threshold gives each back at once.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
+    desktop::configureAllocator();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     desktop::ParsedOptions parsed = desktop::parseOptions(args);
     if (!parsed.ok()) return fail(kBadInput, parsed.error);
