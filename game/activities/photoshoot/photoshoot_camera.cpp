@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/texture_cache.h"
+#include "engine/runtime/director.h"
 #include "game/activities/photoshoot/photoshoot.h"
 #include "game/activities/photoshoot/photoshoot_layout.h"
 #include "game/bridge/bridge_class.h"
@@ -122,7 +123,6 @@ void Photoshoot::takeCameraViewPart() {
 
 void Photoshoot::cameraClick() {
     closecameraView();
-    // The photo spins in from scale 0: nothing shows it before the next frame.
     vel::RefPtr<vel::RenderTexture> photo = renderWithoutTopBar(Drawing::InBackground);
     dim_->setOpacity(kShade);
     frame_->removeAllChildren();
@@ -133,6 +133,10 @@ void Photoshoot::cameraClick() {
         vel::Size f = frame_->getContentSize();
         frame_->addChild(picture.get(), -1);
         picture->setPosition(f.width / 2, f.height / 2);
+        // Its pixels are drawn on a worker while this frame goes on; it shows from the next
+        // frame, which starts by taking them in. In this one it would be 1/60 of its size.
+        picture->setVisible(false);
+        vel::Director::getInstance()->postToMainThread([picture] { picture->setVisible(true); });
     }
     frame_->stopAllActions();
     frame_->setScale(0);
