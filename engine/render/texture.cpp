@@ -69,8 +69,8 @@ void fillQuads(const uint32_t* argb, int width, int height, uint32_t* quads) {
 }  // namespace
 
 bool Texture2D::hasQuads() const {
-    return format_ == Format::ARGB32Premultiplied && int64_t(width_) * height_ <= kMaxQuadTexels &&
-           width_ * height_ > 0;
+    return format_ == Format::ARGB32Premultiplied &&
+           (quadsAtAnySize_ || int64_t(width_) * height_ <= kMaxQuadTexels) && width_ * height_ > 0;
 }
 
 Texture2D::~Texture2D() {

@@ -50,6 +50,9 @@ public:
     // per texel would cost too much memory on a phone), which take the slower gather path.
     static constexpr int64_t kMaxQuadTexels = 1 << 19;
     const uint32_t* neighbourQuads() const;
+    // A big picture that spins on screen for a while (a photo) is worth its quads: this one
+    // gets them at any size.
+    void setQuadsAtAnySize() { quadsAtAnySize_ = true; }
 
     // A picture that will not change (one from a file) can have its quads built elsewhere, so
     // that the frame that first draws it scaled does not pay for them: the first request calls
@@ -139,6 +142,7 @@ private:
     mutable uint64_t quadsAsked_ = 0;    // version whose quads were handed to quadsBuilder_
     QuadsBuilder quadsBuilder_ = nullptr;
     mutable uint64_t scaledEpoch_ = 0;  // the last epoch the observer heard of this picture
+    bool quadsAtAnySize_ = false;
     mutable Coverage coverage_;
     mutable uint64_t coverageVersion_ = 0;  // version coverage_ describes
     mutable uint64_t coverageAsked_ = 0;    // version of the last request

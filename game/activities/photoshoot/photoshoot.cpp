@@ -94,6 +94,8 @@ void Photoshoot::buildResultNodes() {
     vel::Sprite** slots[] = {&dim_, &frame_, &close_, &share_, &save_};
     for (std::size_t i = 0; i < std::size(slots); ++i) *slots[i] = place(this, kResultNodes[i]);
     dim_->setColor(vel::Color3B::BLACK);
+    // The frame spins in round every photo: worth its quads although it is a big picture.
+    frame_->getTexture()->setQuadsAtAnySize();
 }
 
 void Photoshoot::startState() {

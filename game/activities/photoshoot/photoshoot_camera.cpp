@@ -136,7 +136,13 @@ void Photoshoot::cameraClick() {
         // Its pixels are drawn on a worker while this frame goes on; it shows from the next
         // frame, which starts by taking them in. In this one it would be 1/60 of its size.
         picture->setVisible(false);
-        vel::Director::getInstance()->postToMainThread([picture] { picture->setVisible(true); });
+        vel::Director::getInstance()->postToMainThread([picture] {
+            picture->setVisible(true);
+            // Its pixels are in and stay as they are: it spins in through neighbour quads,
+            // built on the workers (12 MB while it shows), not through the slower texel path.
+            picture->getTexture()->setQuadsAtAnySize();
+            picture->getTexture()->setQuadsBuilder(&vel::TextureCache::buildQuadsOnWorkers);
+        });
     }
     frame_->stopAllActions();
     frame_->setScale(0);

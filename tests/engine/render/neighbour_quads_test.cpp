@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "engine/render/compositor.h"
@@ -62,12 +63,18 @@ TEST_F(NeighbourQuadsTest, BuiltOnTheWorkersAsOnRequestAndDrawnAlikeWhilePending
     ASSERT_TRUE(save(*grey, "grey.png"));
     ASSERT_TRUE(save(*opaque, "opaque.png"));
     ASSERT_TRUE(save(*test::randomTexture(rng, 1, 1), "one.png"));
+    ASSERT_TRUE(save(*test::randomTexture(rng, 760, 700), "big.png"));  // above the quad limit
 
     TextureCache* cache = TextureCache::getInstance();
-    for (const char* name : {"random.png", "grey.png", "opaque.png", "one.png"}) {
+    for (const char* name : {"random.png", "grey.png", "opaque.png", "one.png", "big.png"}) {
         SCOPED_TRACE(name);
         RefPtr<Texture2D> t = cache->addImage(name);
         ASSERT_FALSE(t->isPlaceholder());
+        const bool big = std::string_view(name) == "big.png";
+        if (big) {
+            EXPECT_EQ(t->neighbourQuads(), nullptr) << "none unless asked for at any size";
+            t->setQuadsAtAnySize();
+        }
         const DrawList list = scaledDraws(t.get(), rng);
         const auto start = test::randomTexture(rng, 200, 150);
         auto pending = copyOf(*start), built = copyOf(*start);
@@ -81,6 +88,7 @@ TEST_F(NeighbourQuadsTest, BuiltOnTheWorkersAsOnRequestAndDrawnAlikeWhilePending
         ASSERT_NE(quads, nullptr);
         const std::size_t words = std::size_t(t->width()) * t->height() * 4;
         auto reference = copyOf(*t);
+        if (big) reference->setQuadsAtAnySize();
         EXPECT_EQ(std::memcmp(quads, reference->neighbourQuads(), words * sizeof(uint32_t)), 0);
         EXPECT_EQ(t->byteSize(), bytes + words * sizeof(uint32_t)) << "the quads count as before";
         EXPECT_EQ(t->byteSize(), reference->byteSize());
