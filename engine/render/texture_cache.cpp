@@ -145,12 +145,17 @@ private:
     void run() {
         for (;;) {
             Task task;
+            bool quadTask = false;
             {
                 std::unique_lock lock(mutex_);
-                work_.wait(lock, [&] { return !queue_.empty() || !quads_.empty(); });
+                // One quad build at a time: where workers share a core, more would slow the
+                // decodes the next scene waits for.
+                work_.wait(lock, [&] { return !queue_.empty() || (!quads_.empty() && !quadsRunning_); });
                 std::deque<Task>& from = queue_.empty() ? quads_ : queue_;
                 task = std::move(from.front());
                 from.pop_front();
+                quadTask = &from == &quads_;
+                quadsRunning_ = quadsRunning_ || quadTask;
                 if (!task.helper) task.job->state = Job::State::Running;
                 peakRunning_ = std::max(peakRunning_, ++running_);
             }
@@ -167,6 +172,10 @@ private:
             std::lock_guard lock(mutex_);
             --running_;
             busySeconds_ += took;
+            if (quadTask) {
+                quadsRunning_ = false;
+                if (!quads_.empty()) work_.notify_one();
+            }
         }
     }
     void decode(const std::shared_ptr<Job>& job) {
@@ -257,6 +266,7 @@ private:
     std::condition_variable done_;
     std::deque<Task> queue_;
     std::deque<Task> quads_;  // quad builds, taken when no decode is queued
+    bool quadsRunning_ = false;
     std::vector<std::thread> threads_;
     int running_ = 0;
     int peakRunning_ = 0;
