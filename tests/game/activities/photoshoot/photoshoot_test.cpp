@@ -193,6 +193,11 @@ TEST_F(PhotoshootTest, PhotoHoldsTheTopBarUntilClosed) {
     auto* photo = static_cast<vel::Sprite*>(p->frame()->getChildren().front().get());
     EXPECT_TRUE(photo->isFlippedY());
     EXPECT_EQ(photo->getLocalZOrder(), -1);
+    // Both are above the quad size limit, yet they spin through quads built on the workers.
+    w.h.renderFrame();
+    vel::TextureCache::getInstance()->waitForPrefetches();
+    EXPECT_NE(photo->getTexture()->neighbourQuads(), nullptr);
+    EXPECT_NE(p->frame()->getTexture()->neighbourQuads(), nullptr);
 
     tapAndSettle(kNextAt);
     tapAndSettle(kCameraViewAt);
