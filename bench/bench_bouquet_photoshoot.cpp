@@ -2,6 +2,8 @@
 // viewfinder snapshot, the photo and the saved picture. A tap must not drop a frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "engine/testing/harness.h"
@@ -93,6 +95,32 @@ void BM_PhotoshootSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhotoshootSave)->Unit(benchmark::kMillisecond);
+
+// The photo spinning in after the shutter: every frame of the second of its spin, the worst
+// one counted (the photo and its frame turn and grow over the whole screen).
+void BM_PhotoshootSpin(benchmark::State& state) {
+    Bench b;
+    game::Photoshoot* p = openZoomedCamera(b);
+    if (!p) return state.SkipWithError("no zoomed camera mode");
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p->cameraClick();
+        b.h.renderFrame();
+        state.ResumeTiming();
+        for (int f = 0; f < 60; ++f) {
+            timespec t0, t1;
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+            b.h.advanceFrames(1);
+            b.h.renderFrame();
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+            worst =
+                std::max(worst, double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) * 1e-6);
+        }
+    }
+    state.counters["worstMs"] = worst;
+}
+BENCHMARK(BM_PhotoshootSpin)->Unit(benchmark::kMillisecond);
 
 // A fresh scene up to a flight in the air, the panel held by a finger.
 game::BukeyView* startFlight(Bench& b) {
