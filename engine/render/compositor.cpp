@@ -45,36 +45,40 @@ void joinAt(std::size_t i) {
 }
 
 // A clear owed to target becomes this drawing's own (on whichever thread draws), unless the
-// list reads target: that needs its pixels first.
-void takeOwedClear(const DrawList& list, const Texture2D& target, bool& clearFirst, Color4B& clearColor) {
+// list reads target: that needs its pixels first. True when it was taken.
+bool takeOwedClear(const DrawList& list, const Texture2D& target, bool& clearFirst, Color4B& clearColor) {
     std::vector<Background>& all = backgrounds();
     auto owed = std::find_if(all.begin(), all.end(), [&](const Background& b) {
         return !b.work.valid() && b.target.get() == &target;
     });
-    if (owed == all.end()) return;
+    if (owed == all.end()) return false;
     for (const DrawCommand& c : list.commands())
-        if (c.texture == &target) return;
+        if (c.texture == &target) return false;
     if (!clearFirst) {
         clearFirst = true;
         clearColor = owed->owedClear;
     }
     all.erase(owed);
+    return true;
 }
 
 // Before list is drawn into target: a clear owed to target is taken over; what target's drawing
-// would overwrite, or what the list would read, is finished first.
-void joinConflicting(const DrawList& list, const Texture2D& target, bool& clearFirst, Color4B& clearColor) {
-    takeOwedClear(list, target, clearFirst, clearColor);
+// would overwrite, or what the list would read, is finished first. True when any of it
+// concerned target itself.
+bool joinConflicting(const DrawList& list, const Texture2D& target, bool& clearFirst, Color4B& clearColor) {
+    bool touched = takeOwedClear(list, target, clearFirst, clearColor);
 
     std::vector<Background>& all = backgrounds();
     for (std::size_t i = 0; i < all.size();) {
         bool conflict = all[i].touches(&target);
+        touched = touched || conflict;
         for (const DrawCommand& c : list.commands()) conflict = conflict || c.texture == all[i].target.get();
         if (conflict)
             joinAt(i);
         else
             ++i;
     }
+    return touched;
 }
 
 // What the worker needs: no references, only pixels to read and write.
@@ -96,6 +100,95 @@ struct Drawing {
 bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
     return a.kind == b.kind && a.texture == b.texture && a.texRect == b.texRect &&
            a.transform == b.transform && a.quadSize == b.quadSize && a.color == b.color && a.blend == b.blend;
+}
+
+// Redrawing only the damage pays while it is at most this share of the target (measured on the
+// game's scenes: below it the partial draw is never the slower one).
+constexpr double kMaxDamageShare = 0.6;
+
+detail::PixelBox unite(const detail::PixelBox& a, const detail::PixelBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+detail::PixelBox intersect(const detail::PixelBox& a, const detail::PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool overlap(const detail::PixelBox& a, const detail::PixelBox& b) { return !intersect(a, b).empty(); }
+
+// What changed, as a few disjoint boxes: a tool at one side and an animation at the other
+// need not redraw everything between them. Disjoint, so no pixel is drawn twice.
+class Damage {
+public:
+    static constexpr int kMaxBoxes = 4;
+
+    void add(detail::PixelBox b) {
+        if (b.empty()) return;
+        for (;;) {
+            for (int i = 0; i < count_;) {
+                if (overlap(boxes_[i], b)) {
+                    b = unite(b, boxes_[i]);
+                    boxes_[i] = boxes_[--count_];
+                    i = 0;
+                } else {
+                    ++i;
+                }
+            }
+            if (count_ < kMaxBoxes) break;
+            // Full: b joins the box it grows least, and the union may now meet others.
+            int best = 0;
+            int64_t bestGrowth = 0;
+            for (int i = 0; i < count_; ++i) {
+                int64_t growth = unite(boxes_[i], b).area() - boxes_[i].area();
+                if (i == 0 || growth < bestGrowth) best = i, bestGrowth = growth;
+            }
+            b = unite(b, boxes_[best]);
+            boxes_[best] = boxes_[--count_];
+        }
+        boxes_[count_++] = b;
+    }
+    int64_t area() const {
+        int64_t a = 0;
+        for (int i = 0; i < count_; ++i) a += boxes_[i].area();
+        return a;
+    }
+    bool empty() const { return count_ == 0; }
+    const detail::PixelBox* begin() const { return boxes_; }
+    const detail::PixelBox* end() const { return boxes_ + count_; }
+
+private:
+    detail::PixelBox boxes_[kMaxBoxes];
+    int count_ = 0;
+};
+
+// Commands that are the same and read the same pixels leave the same pixels. The lists are
+// matched by their common head and tail, and position by position between: every pixel
+// outside the boxes of the commands left unmatched then sees the same commands in the same
+// order in both frames.
+void diff(const std::vector<DrawCommand>& was, const std::vector<uint64_t>& wasVersions,
+          const std::vector<detail::PixelBox>& wasBoxes, const std::vector<DrawCommand>& now,
+          const std::vector<detail::PixelBox>& nowBoxes, Damage& damage) {
+    auto same = [&](std::size_t i, std::size_t j) {
+        return sameCommand(was[i], now[j]) &&
+               (now[j].texture ? now[j].texture->version() : 0) == wasVersions[i];
+    };
+    const std::size_t m = was.size(), n = now.size();
+    std::size_t head = 0;
+    while (head < m && head < n && same(head, head)) ++head;
+    std::size_t tail = 0;
+    while (tail < m - head && tail < n - head && same(m - 1 - tail, n - 1 - tail)) ++tail;
+    for (std::size_t k = head; k < std::max(m, n) - tail; ++k) {
+        const bool inWas = k < m - tail, inNow = k < n - tail;
+        if (inWas && inNow && same(k, k)) continue;
+        if (inWas) damage.add(wasBoxes[k]);
+        if (inNow) damage.add(nowBoxes[k]);
+    }
+}
+
+void clearBox(const detail::RasterTarget& t, const detail::PixelBox& b, uint32_t colour) {
+    for (int y = b.y0; y < b.y1; ++y)
+        std::fill(t.pixels + std::size_t(y) * t.width + b.x0, t.pixels + std::size_t(y) * t.width + b.x1,
+                  colour);
 }
 
 }  // namespace
@@ -124,7 +217,7 @@ bool Compositor::unchanged(const FrameRecord& r, const DrawList& list, Color4B c
     return true;
 }
 
-void Compositor::remember(const Texture2D& target, const DrawList& list, Color4B clearColor) {
+void Compositor::remember(const Texture2D& target, const DrawList& list, Color4B clearColor, bool boxed) {
     FrameRecord* r = nullptr;
     for (FrameRecord& each : records_)
         if (each.target == &target) r = &each;
@@ -139,30 +232,93 @@ void Compositor::remember(const Texture2D& target, const DrawList& list, Color4B
     r->textureVersions.resize(r->commands.size());
     for (std::size_t i = 0; i < r->commands.size(); ++i)
         r->textureVersions[i] = r->commands[i].texture ? r->commands[i].texture->version() : 0;
+    r->boxed = boxed;
+    if (boxed) r->boxes.assign(boxes_.begin(), boxes_.end());
+}
+
+// A command reads what the ones before it drew: each is worked out and drawn in turn, in full.
+void Compositor::drawReadingTarget(const DrawList& list, Texture2D& target, bool clearFirst, uint32_t clear) {
+    const detail::RasterTarget rt{target.argb(), target.width(), target.height()};
+    const detail::SpanKernel kernel = scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd;
+    const auto& cmds = list.commands();
+    for (std::size_t i = 0; i < cmds.size(); ++i)
+        detail::rasterize(cmds[i], rt, kernel, clearFirst && i == 0 ? &clear : nullptr);
+}
+
+// Works out every command, then draws what changed since `before` (the record of the last
+// cleared frame, when the target still holds it) or, without one, everything. False when no
+// pixel changes.
+bool Compositor::drawChanges(const DrawList& list, Texture2D& target, bool clearFirst, uint32_t clear,
+                             const FrameRecord* before) {
+    const detail::RasterTarget rt{target.argb(), target.width(), target.height()};
+    const auto& cmds = list.commands();
+    prepared_.resize(cmds.size());
+    boxes_.resize(cmds.size());
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        const bool draws = detail::prepare(cmds[i], rt, prepared_[i], clearFirst && i == 0);
+        boxes_[i] = draws ? detail::pixelBox(prepared_[i]) : detail::PixelBox{};
+    }
+    // The first command clears the target, or leaves the clear out when it covers it opaquely.
+    const bool clears = clearFirst && !(!cmds.empty() && !boxes_[0].empty() && prepared_[0].coversTarget);
+
+    Damage damage;
+    if (before) {
+        diff(before->commands, before->textureVersions, before->boxes, cmds, boxes_, damage);
+        if (damage.empty()) return false;  // only commands that draw nothing changed
+    }
+    const detail::SpanKernel kernel = scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd;
+    const double pixels = double(target.width()) * target.height();
+    if (before && double(damage.area()) <= kMaxDamageShare * pixels) {
+        if (clears)
+            for (const detail::PixelBox& b : damage) clearBox(rt, b, clear);
+        for (std::size_t i = 0; i < cmds.size(); ++i) {
+            if (boxes_[i].empty()) continue;
+            for (const detail::PixelBox& b : damage)
+                if (const detail::PixelBox clip = intersect(boxes_[i], b); !clip.empty())
+                    detail::draw(prepared_[i], rt, kernel, clip);
+        }
+        ++stats_.partial;
+    } else {
+        if (clears) detail::clearTarget(rt, clear);
+        for (std::size_t i = 0; i < cmds.size(); ++i)
+            if (!boxes_[i].empty()) detail::draw(prepared_[i], rt, kernel);
+        ++stats_.full;
+    }
+    return true;
 }
 
 bool Compositor::execute(const DrawList& list, Texture2D& target, bool clearFirst, Color4B clearColor) {
     if (target.format() != Texture2D::Format::ARGB32Premultiplied || target.width() <= 0 ||
         target.height() <= 0)
         return false;
-    if (!backgrounds().empty()) joinConflicting(list, target, clearFirst, clearColor);
-    if (clearFirst) {
-        if (const FrameRecord* r = findRecord(target); r && unchanged(*r, list, clearColor)) return false;
+    // Whatever else wrote or owed the target leaves pixels that the record does not describe.
+    bool touched = false;
+    if (!backgrounds().empty()) touched = joinConflicting(list, target, clearFirst, clearColor);
+    const FrameRecord* record = clearFirst ? findRecord(target) : nullptr;
+    if (record && unchanged(*record, list, clearColor)) {
+        ++stats_.skipped;
+        return false;
     }
 
-    uint32_t* px = target.argb();
     const uint32_t clear = detail::premultiply(clearColor);
     const auto& cmds = list.commands();
-    if (clearFirst && cmds.empty()) std::fill_n(px, std::size_t(target.width()) * target.height(), clear);
-    const detail::RasterTarget rt{px, target.width(), target.height()};
-    const detail::SpanKernel kernel = scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd;
-    // The first command clears the target, or leaves the clear out when it covers it opaquely.
-    for (std::size_t i = 0; i < cmds.size(); ++i)
-        detail::rasterize(cmds[i], rt, kernel, clearFirst && i == 0 ? &clear : nullptr);
+    const bool readsTarget =
+        std::any_of(cmds.begin(), cmds.end(), [&](const DrawCommand& c) { return c.texture == &target; });
+    if (readsTarget) {
+        drawReadingTarget(list, target, clearFirst, clear);
+        ++stats_.full;
+    } else {
+        const bool known = record && !touched && record->boxed && record->clearColor == clearColor;
+        if (!drawChanges(list, target, clearFirst, clear, known ? record : nullptr)) {
+            remember(target, list, clearColor, true);
+            ++stats_.skipped;
+            return false;
+        }
+    }
     target.markChanged();
 
     if (clearFirst) {
-        remember(target, list, clearColor);
+        remember(target, list, clearColor, !readsTarget);
     } else {
         std::erase_if(records_, [&](const FrameRecord& r) { return r.target == &target; });
     }

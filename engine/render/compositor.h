@@ -11,6 +11,11 @@
 
 namespace vel {
 
+namespace detail {
+struct PixelBox;
+struct PreparedQuad;
+}  // namespace detail
+
 class Compositor {
 public:
     Compositor();
@@ -50,6 +55,15 @@ public:
     // and benchmarks compare them).
     void setScalarOnly(bool scalar) { scalarOnly_ = scalar; }
 
+    // How execute() went: a cleared frame whose list changed in a small part of the target
+    // is redrawn there only, with the pixels a whole redraw would give.
+    struct Stats {
+        uint64_t full = 0;     // every pixel drawn
+        uint64_t partial = 0;  // only the damage drawn
+        uint64_t skipped = 0;  // no pixel to change
+    };
+    const Stats& stats() const { return stats_; }
+
 private:
     struct FrameRecord {
         const Texture2D* target = nullptr;
@@ -57,13 +71,23 @@ private:
         Color4B clearColor;
         std::vector<DrawCommand> commands;
         std::vector<uint64_t> textureVersions;
+        // The pixels each command could write, when they were worked out for every command.
+        std::vector<detail::PixelBox> boxes;
+        bool boxed = false;
     };
 
     FrameRecord* findRecord(const Texture2D& target);
     bool unchanged(const FrameRecord& r, const DrawList& list, Color4B clearColor) const;
-    void remember(const Texture2D& target, const DrawList& list, Color4B clearColor);
+    void remember(const Texture2D& target, const DrawList& list, Color4B clearColor, bool boxed);
+    void drawReadingTarget(const DrawList& list, Texture2D& target, bool clearFirst, uint32_t clear);
+    bool drawChanges(const DrawList& list, Texture2D& target, bool clearFirst, uint32_t clear,
+                     const FrameRecord* before);
 
     std::vector<FrameRecord> records_;  // one per recently drawn target
+    // This frame's commands worked out for the target, and their boxes (capacity kept).
+    std::vector<detail::PreparedQuad> prepared_;
+    std::vector<detail::PixelBox> boxes_;
+    Stats stats_;
     bool scalarOnly_ = false;
 };
 

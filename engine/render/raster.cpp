@@ -161,6 +161,7 @@ int firstCentreAtOrAfter(double x) {
 }  // namespace
 
 bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, bool clearing) {
+    q = PreparedQuad{};  // a reused one keeps the last command's texture state otherwise
     if (!finite(c.transform) || !(c.quadSize.width > 0) || !(c.quadSize.height > 0)) return false;
     if (!std::isfinite(c.quadSize.width) || !std::isfinite(c.quadSize.height)) return false;
     const BlendMode mode = blendModeFor(c.blend);
@@ -223,16 +224,29 @@ bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, 
     return true;
 }
 
+PixelBox pixelBox(const PreparedQuad& q) {
+    // Every row's bounds lie within the clip bounds.
+    return {firstCentreAtOrAfter(q.bounds.clipMinX), q.y0, firstCentreAtOrAfter(q.bounds.clipMaxX), q.y1};
+}
+
 void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel) {
+    draw(q, target, kernel, PixelBox{0, 0, target.width, target.height});
+}
+
+void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel, const PixelBox& clip) {
     const SpanParams& p = q.params;
     // Spans go to the kernel in batches: one dispatch per batch, not per row.
     constexpr int kBatch = 256;
     Span batch[kBatch];
     int count = 0;
-    for (int y = q.y0; y < q.y1; ++y) {
+    const int y1 = std::min(q.y1, clip.y1);
+    for (int y = std::max(q.y0, clip.y0); y < y1; ++y) {
         const double yc = y + 0.5;
         int xs = 0, xe = 0;
         if (!rowPixels(q.bounds, y, xs, xe)) continue;
+        xs = std::max(xs, clip.x0);
+        xe = std::min(xe, clip.x1);
+        if (xe <= xs) continue;
         int n = xe - xs;
         if (count == kBatch) {
             kernel(p, batch, count);

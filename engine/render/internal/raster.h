@@ -47,10 +47,21 @@ struct PreparedQuad {
     bool coversTarget = false;
 };
 
+// Target pixels [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+};
+
 // False when the command draws nothing (no texture, empty or degenerate quad, non-finite
 // transform, off target).
 bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, bool clearing);
+// Every pixel that drawing q can write lies in this box.
+PixelBox pixelBox(const PreparedQuad& q);
 void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel);
+// Only the pixels inside clip, each with the value a whole draw gives it.
+void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel, const PixelBox& clip);
 void clearTarget(const RasterTarget& target, uint32_t colour);
 
 // Pixels whose centres lie inside the quad (top-left rule: a pixel centre on a shared edge
