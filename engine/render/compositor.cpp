@@ -102,9 +102,10 @@ bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
            a.transform == b.transform && a.quadSize == b.quadSize && a.color == b.color && a.blend == b.blend;
 }
 
-// Redrawing only the damage pays while it is at most this share of the target (measured on the
-// game's scenes: below it the partial draw is never the slower one).
-constexpr double kMaxDamageShare = 0.6;
+// Redrawing only the damage costs about its share of a whole redraw (measured with a changing
+// band over the reference frame: 80% of the rows took 80% of the time, 95% as long as a whole
+// one), so it pays up to nearly the whole target.
+constexpr double kMaxDamageShare = 0.9;
 
 detail::PixelBox unite(const detail::PixelBox& a, const detail::PixelBox& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
