@@ -1,6 +1,6 @@
 // Labels and particles as the scenes use them: the ceremony popup typed one byte at a time
-// (re-laid-out, shrunk and redrawn at every byte), a glowing countdown digit, and a 500-petal
-// flower burst stepped and emitted into a draw list each frame.
+// (re-laid-out, shrunk and redrawn at every byte), the countdown's glowing digit and word, and
+// a 500-petal flower burst stepped and emitted into a draw list each frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -37,15 +37,21 @@ void BM_LabelTypePassageByteByByte(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelTypePassageByteByByte)->Unit(benchmark::kMillisecond);
 
-void BM_LabelGlowDigit(benchmark::State& state) {
+void glowingCountdownLabel(benchmark::State& state, const char* text) {
     for (auto _ : state) {
-        auto label = vel::Label::createWithTTF("3", "ROCCB___.ttf", 200.f);
+        auto label = vel::Label::createWithTTF(text, "ROCCB___.ttf", 200.f);
         label->setTextColor({255, 255, 0, 255});
         label->enableGlow({255, 255, 255, 255});
         benchmark::DoNotOptimize(label->getLayers().data());
     }
 }
+
+void BM_LabelGlowDigit(benchmark::State& state) { glowingCountdownLabel(state, "3"); }
 BENCHMARK(BM_LabelGlowDigit)->Unit(benchmark::kMillisecond);
+
+// The countdown's widest word, drawn in the frame it first shows.
+void BM_LabelGlowWord(benchmark::State& state) { glowingCountdownLabel(state, "Ready!"); }
+BENCHMARK(BM_LabelGlowWord)->Unit(benchmark::kMillisecond);
 
 void BM_FlowerBurstFrame(benchmark::State& state) {
     vel::seedRandom(1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -23,36 +25,88 @@ bool penIsSane(const PlacedGlyph& g) {
            std::fabs(g.baseline) < kFar;
 }
 
+// A pass's rounded average, (sum + window / 2) / window, as a multiply and a shift: a divide
+// for every pixel of every pass was nearly all of a glowing label's cost (8 ms for the
+// countdown's "Ready!"). The sums start at window / 2, so the rounding is already in them.
+// With m = ceil(2^32 / window) = (2^32 + e) / window, where 0 <= e < window, the result is
+// exact while biased sum * e < 2^32. A biased sum of 8-bit pixels stays under 256 * window,
+// so that holds for every window up to 4096.
+struct RoundedDivide {
+    static constexpr int kMaxWindow = 4096;
+    explicit RoundedDivide(int window)
+        : bias(uint32_t(window / 2)), mul(((uint64_t(1) << 32) + uint64_t(window) - 1) / uint64_t(window)) {}
+    uint8_t operator()(uint32_t biasedSum) const { return uint8_t((biasedSum * mul) >> 32); }
+    uint32_t bias;
+    uint64_t mul;
+};
+
+// Wider windows (a radius in the thousands) divide.
+struct PlainDivide {
+    explicit PlainDivide(int window) : bias(uint32_t(window / 2)), window(uint32_t(window)) {}
+    uint8_t operator()(uint32_t biasedSum) const { return uint8_t(biasedSum / window); }
+    uint32_t bias;
+    uint32_t window;
+};
+
+struct BlurScratch {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> zeros;
+    std::vector<uint32_t> sums;
+};
+
 // One box filter of width 2r+1 along a row. The copy is padded with r zeros on each side so
 // the running sum needs no edge tests.
-void boxRow(uint8_t* row, int count, int r, std::vector<uint8_t>& scratch) {
+template <class Divide>
+void boxRow(uint8_t* row, int count, int r, const Divide& divide, std::vector<uint8_t>& scratch) {
     scratch.assign(std::size_t(count) + 2 * std::size_t(r) + 1, 0);
     uint8_t* padded = scratch.data();
     std::copy_n(row, count, padded + r);
     const int window = 2 * r + 1;
-    int sum = 0;
+    const uint8_t* ahead = padded + window;
+    uint32_t sum = divide.bias;
     for (int i = 0; i < window; ++i) sum += padded[i];
+#pragma GCC unroll 4
     for (int i = 0; i < count; ++i) {
-        row[i] = uint8_t((sum + window / 2) / window);
-        sum += padded[i + window] - padded[i];
+        row[i] = divide(sum);
+        sum += uint32_t(ahead[i]) - padded[i];
     }
 }
 
-// The same down the columns, a whole row at a time so memory is read in order.
-void boxColumns(uint8_t* pixels, int w, int h, int r, std::vector<uint8_t>& scratch, std::vector<int>& sums) {
-    scratch.assign(pixels, pixels + std::size_t(w) * h);
-    sums.assign(std::size_t(w), 0);
-    auto row = [&](int y) { return scratch.data() + std::size_t(y) * w; };
-    for (int y = 0; y <= std::min(r, h - 1); ++y)
-        for (int x = 0; x < w; ++x) sums[std::size_t(x)] += row(y)[x];
-    const int window = 2 * r + 1;
+// The same down the columns, a whole row at a time so memory is read in order and a row
+// runs in vector lanes. Rows beyond the edges read as zeros.
+template <class Divide>
+void boxColumns(uint8_t* pixels, int w, int h, int r, const Divide& divide, BlurScratch& s) {
+    s.bytes.assign(pixels, pixels + std::size_t(w) * h);
+    s.zeros.assign(std::size_t(w), 0);
+    s.sums.assign(std::size_t(w), divide.bias);
+    auto row = [&](int y) -> const uint8_t* {
+        return y >= 0 && y < h ? s.bytes.data() + std::size_t(y) * w : s.zeros.data();
+    };
+    uint32_t* __restrict sums = s.sums.data();
+    for (int y = 0; y <= std::min(r, h - 1); ++y) {
+        const uint8_t* in = row(y);
+        for (int x = 0; x < w; ++x) sums[x] += in[x];
+    }
     for (int y = 0; y < h; ++y) {
-        uint8_t* out = pixels + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) out[x] = uint8_t((sums[std::size_t(x)] + window / 2) / window);
-        if (y + r + 1 < h)
-            for (int x = 0; x < w; ++x) sums[std::size_t(x)] += row(y + r + 1)[x];
-        if (y - r >= 0)
-            for (int x = 0; x < w; ++x) sums[std::size_t(x)] -= row(y - r)[x];
+        uint8_t* __restrict out = pixels + std::size_t(y) * w;
+        const uint8_t* __restrict in = row(y + r + 1);
+        const uint8_t* __restrict gone = row(y - r);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t sum = sums[x];
+            out[x] = divide(sum);
+            sums[x] = sum + in[x] - gone[x];
+        }
+    }
+}
+
+template <class Divide>
+void boxPasses(AlphaMask& mask, int r, const Divide& divide) {
+    const int w = mask.area.width, h = mask.area.height;
+    BlurScratch scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y)
+            boxRow(mask.pixels.data() + std::size_t(y) * w, w, r, divide, scratch.bytes);
+        boxColumns(mask.pixels.data(), w, h, r, divide, scratch);
     }
 }
 
@@ -110,15 +164,13 @@ void paintGlyphs(Font& font, const TextLayout& layout, float outline, MaskArea a
 
 void blurMask(AlphaMask& mask, int radius) {
     if (radius <= 0 || mask.area.empty()) return;
-    const int w = mask.area.width, h = mask.area.height;
     // Three passes of a third of the radius each spread about as far as one of the full radius.
-    int r = std::max(1, (radius + 2) / 3);
-    std::vector<uint8_t> scratch;
-    std::vector<int> sums;
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) boxRow(mask.pixels.data() + std::size_t(y) * w, w, r, scratch);
-        boxColumns(mask.pixels.data(), w, h, r, scratch, sums);
-    }
+    const int r = std::max(1, (radius + 2) / 3);
+    const int window = 2 * r + 1;
+    if (window <= RoundedDivide::kMaxWindow)
+        boxPasses(mask, r, RoundedDivide(window));
+    else
+        boxPasses(mask, r, PlainDivide(window));
 }
 
 }  // namespace vel

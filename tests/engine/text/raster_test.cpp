@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/text/internal/text_raster.h"
 
 namespace vel {
@@ -38,6 +42,65 @@ TEST(BlurMask, LeavesFlatAreasFlatAndFadesAtTheEdge) {
     EXPECT_EQ(m.at(20, 20), 255);
     EXPECT_LT(m.at(0, 20), 200);  // beyond the edge counts as empty
     EXPECT_LT(m.at(0, 0), m.at(0, 20));
+}
+
+// The blur as it is defined: each of three passes averages 2r+1 pixels along every row, then
+// down every column (outside the mask counts as zero), rounding to the nearest byte.
+void blurByDefinition(AlphaMask& m, int radius) {
+    const int w = m.area.width, h = m.area.height, r = std::max(1, (radius + 2) / 3), window = 2 * r + 1;
+    auto average = [&](int count, auto at) {
+        std::vector<uint8_t> out(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            long sum = 0;
+            for (int j = std::max(0, i - r); j <= std::min(count - 1, i + r); ++j) sum += at(j);
+            out[std::size_t(i)] = uint8_t((sum + window / 2) / window);
+        }
+        return out;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            std::vector<uint8_t> row = average(w, [&](int x) { return m.at(x, y); });
+            std::copy(row.begin(), row.end(), m.pixels.begin() + std::ptrdiff_t(y) * w);
+        }
+        for (int x = 0; x < w; ++x) {
+            std::vector<uint8_t> column = average(h, [&](int y) { return m.at(x, y); });
+            for (int y = 0; y < h; ++y) m.pixels[std::size_t(y) * w + x] = column[std::size_t(y)];
+        }
+    }
+}
+
+// Glyph-like content: solid ink, empty space and soft edges, the sums at their largest.
+AlphaMask inkAndEdges(int w, int h, uint32_t seed) {
+    AlphaMask m = square(w, h, 0);
+    for (uint8_t& p : m.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        uint32_t pick = seed >> 24;
+        p = pick < 96 ? 255 : pick < 176 ? 0 : uint8_t(seed >> 8);
+    }
+    return m;
+}
+
+TEST(BlurMask, MatchesItsDefinitionToTheByte) {
+    struct Case {
+        int w, h, radius;
+    };
+    const Case cases[] = {
+        {41, 31, 1},     // the narrowest window
+        {53, 29, 7},     // an outline-sized shadow
+        {760, 24, 16},   // the countdown's glow at 200 px, a wide row
+        {64, 64, 164},   // the largest glow: the window is wider than the mask
+        {3, 200, 40},    // a column of a mask
+        {1, 1, 64},      // a single pixel
+        {20, 20, 3000},  // a window of 2001 pixels
+        {9, 7, 12500},   // beyond the widest window the fast divide covers
+    };
+    for (const Case& c : cases) {
+        AlphaMask fast = inkAndEdges(c.w, c.h, uint32_t(c.w * 7919 + c.radius));
+        AlphaMask plain = fast;
+        blurMask(fast, c.radius);
+        blurByDefinition(plain, c.radius);
+        EXPECT_EQ(fast.pixels, plain.pixels) << c.w << "x" << c.h << " radius " << c.radius;
+    }
 }
 
 TEST(PaintGlyphs, InkLandsWhereTheLayoutPutsIt) {
