@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
+#include "engine/core/cpu_time.h"
 #include "engine/testing/harness.h"
 #include "game/activities/bouquet/bukey_view.h"
 #include "game/activities/photoshoot/photoshoot.h"
@@ -109,13 +109,10 @@ void BM_PhotoshootSpin(benchmark::State& state) {
         b.h.renderFrame();
         state.ResumeTiming();
         for (int f = 0; f < 60; ++f) {
-            timespec t0, t1;
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+            const double start = vel::threadCpuSeconds();
             b.h.advanceFrames(1);
             b.h.renderFrame();
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-            worst =
-                std::max(worst, double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) * 1e-6);
+            worst = std::max(worst, (vel::threadCpuSeconds() - start) * 1e3);
         }
     }
     state.counters["worstMs"] = worst;

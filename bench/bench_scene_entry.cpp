@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -149,6 +150,7 @@ void sceneEntryFrame(benchmark::State& state, const game::StoryRow* row) {
 // A whole pass through the game (the tour), every frame drawn as a window would: the worst
 // frame of each scene and the worst of its entry frames (ms of CPU time, the "@entry"
 // counters), with the picture book prefetching and without. Minutes long: run it by name.
+// VEL_SLOW_FRAME_MS=N prints each timed frame over N ms, split into draw list and composite.
 void BM_GamePass(benchmark::State& state) {
     const bool prefetch = state.range(0) != 0;
     namespace fs = std::filesystem;
@@ -166,7 +168,11 @@ void BM_GamePass(benchmark::State& state) {
             if (!s) return state.SkipWithError(error.c_str());
             if (auto* view = dynamic_cast<vel::HeadlessView*>(vel::Director::getInstance()->getView()))
                 view->setDrawsEveryFrame(true);
-            if (pass == 1) s->timeFrames();
+            if (pass == 1) {
+                s->timeFrames();
+                if (const char* ms = std::getenv("VEL_SLOW_FRAME_MS"))
+                    s->logSlowFrames(std::atof(ms) / 1e3, stderr);
+            }
             const vel::TextureCache::Counters before = vel::TextureCache::getInstance()->counters();
             if (desktop::runTour(*s, (dir / "tour").string()) != 0)
                 return state.SkipWithError("the tour failed");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/cpu_time.h"
 #include "engine/core/log.h"
 #include "engine/platform/process.h"
 #include "engine/render/compositor.h"
@@ -242,6 +243,7 @@ void Director::mainLoop() {
     }
     // Code running in this frame sees its number and the time at its end.
     ++frames_;
+    frameCosts_ = {};  // a frame that draws nothing costs nothing to draw
     ScenePictures::getInstance()->frameStarted();
     TextureCache::getInstance()->collectPrefetched();
     runPosted();
@@ -281,6 +283,7 @@ const Texture2D& Director::renderFrame() {
     Size size = frameTextureSize();
     if (!frame_ || frame_->width() != int(size.width) || frame_->height() != int(size.height))
         frame_ = makeRef<Texture2D>(int(size.width), int(size.height));
+    const double start = measuresFrames_ ? threadCpuSeconds() : 0;
     drawList_.clear();
     RenderContext ctx;
     ctx.list = &drawList_;
@@ -308,7 +311,9 @@ const Texture2D& Director::renderFrame() {
         c.blend = BlendFunc::ALPHA_PREMULTIPLIED;
         drawList_.add(c);
     }
+    const double listed = measuresFrames_ ? threadCpuSeconds() : 0;
     compositor_->execute(drawList_, *frame_, true, {0, 0, 0, 255});
+    if (measuresFrames_) frameCosts_ = {listed - start, threadCpuSeconds() - listed, drawList_.size()};
     return *frame_;
 }
 
@@ -338,7 +343,8 @@ void Director::reset() {
     sceneObserver_ = nullptr;
     frame_.reset();
     drawList_.clear();
-    renderAtWindowSize_ = false;
+    renderAtWindowSize_ = measuresFrames_ = false;
+    frameCosts_ = {};
     compositor_->invalidate();
     ScenePictures::getInstance()->restart();
 }

@@ -92,6 +92,14 @@ public:
     // Maps design units (y up) to frame pixels (row 0 at the top).
     AffineTransform getRootTransform() const;
     const DrawList& getDrawList() const { return drawList_; }
+    // The main thread's CPU seconds of the last renderFrame(), split into building the draw
+    // list and compositing it; measured only while asked for (each reading is a system call).
+    struct FrameCosts {
+        double drawList = 0, composite = 0;
+        std::size_t commands = 0;
+    };
+    void setMeasuresFrames(bool on) { measuresFrames_ = on; }
+    const FrameCosts& getLastFrameCosts() const { return frameCosts_; }
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
@@ -136,6 +144,8 @@ private:
     DrawList drawList_;
     std::unique_ptr<Compositor> compositor_;
     RefPtr<Texture2D> frame_;
+    FrameCosts frameCosts_;
+    bool measuresFrames_ = false;
     bool renderAtWindowSize_ = false;
     bool paused_ = false;
     bool endRequested_ = false;

@@ -11,6 +11,7 @@
 
 #include "engine/audio/recording_audio_engine.h"
 #include "engine/audio/sdl_audio_engine.h"
+#include "engine/core/cpu_time.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/release_later.h"
@@ -51,12 +52,6 @@ std::atomic<double> gVirtualSeconds{0.0};
 void publishTime(uint64_t steps) { gVirtualSeconds.store(double(steps) * kStep, std::memory_order_relaxed); }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 }  // namespace
 
@@ -245,17 +240,31 @@ void Session::housekeepAudio() {
     effectStarts_ = std::move(kept);
 }
 
+void Session::timeFrames() {
+    timeFrames_ = true;
+    director().setMeasuresFrames(true);
+}
+
 void Session::step() {
     if (ended_) return;
     if (headless()) {
         beforeStep();
-        double start = timeFrames_ ? threadSeconds() : 0;
+        double start = timeFrames_ ? vel::threadCpuSeconds() : 0;
         std::size_t entries = entries_.size();
         director().mainLoop();
         if (timeFrames_) {
-            double spent = threadSeconds() - start;
+            double spent = vel::threadCpuSeconds() - start;
             std::string name = sceneName();
             worstFrames_[name] = std::max(worstFrames_[name], spent);
+            if (slowFrames_ && spent > slowFrame_) {
+                const vel::Director::FrameCosts& c = director().getLastFrameCosts();
+                std::fprintf(slowFrames_,
+                             "slow frame: %s step %llu: %.2f ms (draw list %.2f, composite %.2f, rest %.2f), "
+                             "%zu commands\n",
+                             name.c_str(), static_cast<unsigned long long>(stepsDone_), spent * 1e3,
+                             c.drawList * 1e3, c.composite * 1e3, (spent - c.drawList - c.composite) * 1e3,
+                             c.commands);
+            }
             if (entries_.size() != entries) worstEntries_[name] = std::max(worstEntries_[name], spent);
         }
         afterStep();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,7 +88,13 @@ public:
     const std::vector<SceneEntry>& sceneEntries() const { return entries_; }
     // Headless: the worst CPU time of one step (update and, when the view draws every frame,
     // the composite) per scene class, in seconds, from now on.
-    void timeFrames() { timeFrames_ = true; }
+    void timeFrames();
+    // While frames are timed, a line for each step over threshold seconds: the scene, the
+    // step, and the step's CPU time split into the draw list, the composite and the rest.
+    void logSlowFrames(double threshold, std::FILE* out) {
+        slowFrame_ = threshold;
+        slowFrames_ = out;
+    }
     const std::map<std::string, double>& worstFrames() const { return worstFrames_; }
     // The same for the frames that built a scene (its entries).
     const std::map<std::string, double>& worstEntryFrames() const { return worstEntries_; }
@@ -137,6 +144,8 @@ private:
     std::map<std::string, double> worstFrames_;
     std::map<std::string, double> worstEntries_;
     bool timeFrames_ = false;
+    double slowFrame_ = 0;
+    std::FILE* slowFrames_ = nullptr;
     uint64_t stepDecoded_ = 0;  // the cache's counters as the running step began
     uint64_t stepWaited_ = 0;
     uint64_t stepTookOver_ = 0;

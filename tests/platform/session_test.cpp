@@ -95,6 +95,40 @@ TEST(Session, EveryEntryHasItsPicturesAskedForAheadOnBothPasses) {
 
 }  // namespace
 
+TEST(Session, SlowFramesAreLoggedWithTheirSceneAndASplitThatAddsUp) {
+    auto s = headlessSession("session-slow-frames");
+    ASSERT_TRUE(s);
+    auto* view = dynamic_cast<vel::HeadlessView*>(vel::Director::getInstance()->getView());
+    ASSERT_TRUE(view);
+    view->setDrawsEveryFrame(true);
+    std::FILE* log = std::tmpfile();
+    ASSERT_TRUE(log);
+    s->timeFrames();
+    s->logSlowFrames(0, log);  // every step
+    s->frames(20);
+    std::rewind(log);
+    char scene[64];
+    unsigned long long step = 0;
+    double total = 0, list = 0, composite = 0, rest = 0;
+    std::size_t commands = 0;
+    int lines = 0, drawn = 0;
+    while (std::fscanf(
+               log,
+               " slow frame: %63s step %llu: %lf ms (draw list %lf, composite %lf, rest %lf), %zu commands",
+               scene, &step, &total, &list, &composite, &rest, &commands) == 7) {
+        ++lines;
+        EXPECT_STREQ(scene, "LoadingScreen");
+        EXPECT_GE(list, 0);
+        EXPECT_GE(composite, 0);
+        EXPECT_NEAR(list + composite + rest, total, 0.02);
+        EXPECT_GE(rest, -0.01) << "the parts lie inside the step";
+        if (commands > 0) ++drawn;
+    }
+    std::fclose(log);
+    EXPECT_EQ(lines, 20);
+    EXPECT_EQ(drawn, 20) << "the loading screen draws in every frame";
+}
+
 // The script commands end to end (script_play_test.cpp), headless.
 using testing::ScriptPlay;
 INSTANTIATE_TEST_SUITE_P(Headless, ScriptPlay, ::testing::Values(testing::ScriptMode::Headless));
