@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "engine/render/internal/quad_layout.h"
 #include "engine/render/internal/span.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -277,20 +278,41 @@ HWY_INLINE hn::Vec<D> loadQuadBlocks(D d, const uint32_t* quads, const int32_t* 
 
 // Any step, ARGB: one 16-byte load per pixel from the neighbour quads (the footprint of the
 // clamped texel) instead of four gathers. kGrey: the picture's texels have four equal
-// channels, so the (b, r) pair's weighing is the (g, a) pair's too.
-template <bool kGrey>
+// channels, so the (b, r) pair's weighing is the (g, a) pair's too. kClear: a vector whose
+// texels all lie in the picture's clear window samples zero without a load (the middle of a
+// frame is most of its memory); pictures without one walk without the test.
+template <bool kGrey, bool kClear>
 class QuadSampler : public ClampedStepper {
 public:
     static constexpr bool kSkipsBlends = false;
-    explicit QuadSampler(const SpanParams& p) : ClampedStepper(p), quads_(p.quads) {}
+    static constexpr bool kSkipsClear = kClear;
+    explicit QuadSampler(const SpanParams& p) : ClampedStepper(p), quads_(p.quads) {
+        const ClearWindow w = p.quads ? clearWindowOf(p.quads) : ClearWindow{};
+        const DI di;
+        // Strict comparisons: one below the first texel, one past the last.
+        clearLoX_ = hn::Set(di, w.x0 - 1);
+        clearHiX_ = hn::Set(di, w.x1 + 1);
+        clearLoY_ = hn::Set(di, w.y0 - 1);
+        clearHiY_ = hn::Set(di, w.y1 + 1);
+    }
 
     void start(int32_t u, int32_t v) {
         ClampedStepper::start(u, v);
         prepare();
     }
 
+    // The next vector samples zero: under a blend that keeps the target for a zero source
+    // the caller may skip() it.
+    bool nextIsClear() const { return clear_; }
+    HWY_INLINE void skip() { prepare(); }
+
     HWY_INLINE Pair next() {
         const D32 d;
+        if (kClear && HWY_UNLIKELY(clear_)) {
+            prepare();
+            const V16 zero = hn::Zero(D16());
+            return {zero, zero};
+        }
         // The addresses were made one vector ahead: these loads need not wait for the
         // coordinate arithmetic, which now runs for the next vector while they are in flight.
 #if HWY_TARGET == HWY_AVX2
@@ -332,6 +354,11 @@ private:
         const Footprint f = clampedStep();
         fx_ = f.fx;
         fy_ = f.fy;
+        if constexpr (kClear) {
+            const auto inX = hn::And(hn::Gt(f.x, clearLoX_), hn::Lt(f.x, clearHiX_));
+            const auto inY = hn::And(hn::Gt(f.y, clearLoY_), hn::Lt(f.y, clearHiY_));
+            clear_ = hn::AllTrue(DI(), hn::And(inX, inY));
+        }
         const VI index = hn::ShiftLeft<2>(indexOf(f.x, f.y));  // in words: four per quad
 #if HWY_TARGET == HWY_AVX2
         // Two offsets per general register: fewer transfers out of the vector unit than one
@@ -348,6 +375,8 @@ private:
 
     const uint32_t* quads_;
     V16 fx_, fy_;
+    VI clearLoX_, clearHiX_, clearLoY_, clearHiY_;
+    bool clear_ = false;  // of the vector prepared
 #if HWY_TARGET == HWY_AVX2
     uint64_t pairs_[4];
 #else
@@ -462,9 +491,27 @@ struct FirstLanes {
 };
 #endif
 
+template <class Sampler>
+constexpr bool skipsClear() {
+    if constexpr (requires { Sampler::kSkipsClear; }) return Sampler::kSkipsClear;
+    return false;
+}
+
+// A zero source leaves the target as it is.
+constexpr bool zeroKeepsTarget(BlendMode m) {
+    return m == BlendMode::PremultipliedOver || m == BlendMode::AlphaOver || m == BlendMode::Additive ||
+           m == BlendMode::Add || m == BlendMode::Erase;
+}
+
 template <BlendMode M, class Sampler, class Target>
 HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, const Target& dst) {
     const D16 d16;
+    if constexpr (zeroKeepsTarget(M) && skipsClear<Sampler>()) {
+        if (sampler.nextIsClear()) {
+            sampler.skip();
+            return;
+        }
+    }
     Pair s = sampler.next();
     if (modulate) s = {mul255v(s.rb, m.rb), mul255v(s.ag, m.ag)};
     if constexpr (M == BlendMode::Copy) {
@@ -495,8 +542,10 @@ HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, co
     dst.store(blend<M>(s, dst.load()));
 }
 
+// Inlined down to drawModeSpans, so the samplers stay local to it and their state in
+// registers (through a reference, every store to the target might overwrite it).
 template <BlendMode M, class Sampler>
-void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler& sampler) {
+HWY_INLINE void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler& sampler) {
     const D32 d;
     const int lanes = int(hn::Lanes(d));
     const bool modulate = p.source != SpanSource::Solid && p.color != 0xFFFFFFFFu;
@@ -537,18 +586,36 @@ private:
 
 // The samplers that walk arbitrary steps, made once per batch of spans.
 struct Walkers {
-    explicit Walkers(const SpanParams& p) : quads(p), greyQuads(p), pairs(p), gather(p) {}
+    HWY_INLINE explicit Walkers(const SpanParams& p)
+        : clear(p.quads && !clearWindowOf(p.quads).empty()),
+          quads(p),
+          greyQuads(p),
+          clearQuads(p),
+          greyClearQuads(p),
+          pairs(p),
+          gather(p) {}
     RowWeights rowWeights;
-    QuadSampler<false> quads;
-    QuadSampler<true> greyQuads;
+    bool clear;  // the picture has a clear window
+    QuadSampler<false, false> quads;
+    QuadSampler<true, false> greyQuads;
+    QuadSampler<false, true> clearQuads;
+    QuadSampler<true, true> greyClearQuads;
     PairSampler pairs;
     GatherSampler gather;
 };
 
 template <BlendMode M>
-void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
+HWY_INLINE void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
     if (n <= 0) return;
-    if (QuadSampler<false>::usable(p)) {
+    if (QuadSampler<false, false>::usable(p)) {
+        if (w.clear) {
+            if (p.grey) {
+                w.greyClearQuads.start(u, v);
+                return runSpan<M>(p, dst, n, w.greyClearQuads);
+            }
+            w.clearQuads.start(u, v);
+            return runSpan<M>(p, dst, n, w.clearQuads);
+        }
         if (p.grey) {
             w.greyQuads.start(u, v);
             return runSpan<M>(p, dst, n, w.greyQuads);
@@ -565,7 +632,7 @@ void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, W
 }
 
 template <BlendMode M>
-void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
+HWY_INLINE void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
     if (p.source == SpanSource::Solid) {
         SolidSampler solid(p.color);
         return runSpan<M>(p, dst, n, solid);

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "engine/core/release_later.h"
+#include "engine/render/internal/quad_layout.h"
 
 namespace vel {
 namespace {
@@ -49,24 +50,7 @@ void Texture2D::markChanged() {
     quadsBuilder_ = nullptr;  // no longer the picture that was handed out
 }
 
-namespace {
-
-void fillQuads(const uint32_t* argb, int width, int height, uint32_t* quads) {
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* row = argb + std::size_t(y) * width;
-        const uint32_t* below = y + 1 < height ? row + width : row;
-        uint32_t* q = quads + std::size_t(y) * width * 4;
-        for (int x = 0; x < width; ++x, q += 4) {
-            int right = x + 1 < width ? x + 1 : x;
-            q[0] = row[x];
-            q[1] = row[right];
-            q[2] = below[x];
-            q[3] = below[right];
-        }
-    }
-}
-
-}  // namespace
+std::size_t Texture2D::quadWords() const { return detail::quadWords(width_, height_); }
 
 bool Texture2D::hasQuads() const {
     return format_ == Format::ARGB32Premultiplied &&
@@ -103,16 +87,16 @@ const uint32_t* Texture2D::neighbourQuads() const {
         scaledEpoch_ = scaledEpoch;
         if (scaledObserver) scaledObserver(*this);
     }
-    if (quads_ && quadsVersion_ == version_) return quads_.get();
+    if (quads_ && quadsVersion_ == version_) return quads_.get() + detail::kQuadHeaderWords;
     if (quadsBuilder_) {
         requestQuads();
         return nullptr;
     }
     // Every word is written below: no zero fill first.
     if (!quads_) quads_.reset(new uint32_t[quadWords()]);
-    fillQuads(argb_.data(), width_, height_, quads_.get());
+    detail::fillQuads(argb_.data(), width_, height_, quads_.get());
     quadsVersion_ = version_;
-    return quads_.get();
+    return quads_.get() + detail::kQuadHeaderWords;
 }
 
 Texture2D::Quads Texture2D::buildQuads() const {
@@ -120,7 +104,7 @@ Texture2D::Quads Texture2D::buildQuads() const {
     q.version = version_;
     if (!hasQuads()) return q;
     q.words.reset(new uint32_t[quadWords()]);
-    fillQuads(argb_.data(), width_, height_, q.words.get());
+    detail::fillQuads(argb_.data(), width_, height_, q.words.get());
     return q;
 }
 

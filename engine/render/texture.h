@@ -44,10 +44,11 @@ public:
     void markChanged();
 
     // Each texel followed by its right, lower and lower-right neighbours (four words per
-    // texel, clamped at the last column and row): lets the compositor fetch a bilinear
-    // footprint with one load. Built on first use and again after a change; null for A8
-    // textures and for pictures above kMaxQuadTexels (full-screen backdrops, where 16 bytes
-    // per texel would cost too much memory on a phone), which take the slower gather path.
+    // texel, clamped at the last column and row; the layout is in internal/quad_layout.h):
+    // lets the compositor fetch a bilinear footprint with one load. Built on first use and
+    // again after a change; null for A8 textures and for pictures above kMaxQuadTexels
+    // (full-screen backdrops, where 16 bytes per texel would cost too much memory on a
+    // phone), which take the slower gather path.
     static constexpr int64_t kMaxQuadTexels = 1 << 19;
     const uint32_t* neighbourQuads() const;
     // A big picture that spins on screen for a while (a photo) is worth its quads: this one
@@ -135,8 +136,8 @@ private:
     std::vector<uint32_t, UnsetAllocator<uint32_t>> argb_;
     std::vector<uint8_t> a8_;
     uint64_t version_;
-    std::size_t quadWords() const { return std::size_t(width_) * std::size_t(height_) * 4; }
-    bool hasQuads() const;  // whether this texture has neighbour quads at all
+    std::size_t quadWords() const;  // the whole buffer, its header too
+    bool hasQuads() const;          // whether this texture has neighbour quads at all
     mutable std::unique_ptr<uint32_t[]> quads_;
     mutable uint64_t quadsVersion_ = 0;  // version quads_ describes
     mutable uint64_t quadsAsked_ = 0;    // version whose quads were handed to quadsBuilder_

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/render/compositor.h"
+#include "engine/render/internal/quad_layout.h"
 #include "engine/render/texture_cache.h"
 #include "render_test_util.h"
 
@@ -26,6 +27,12 @@ RefPtr<Texture2D> copyOf(const Texture2D& t) {
     auto c = makeRef<Texture2D>(t.width(), t.height());
     std::copy_n(t.argb(), std::size_t(t.width()) * t.height(), c->argb());
     return c;
+}
+
+// Whole quad buffers alike, their header too.
+bool sameQuads(const uint32_t* a, const uint32_t* b, const Texture2D& t) {
+    return std::memcmp(a - detail::kQuadHeaderWords, b - detail::kQuadHeaderWords,
+                       detail::quadWords(t.width(), t.height()) * sizeof(uint32_t)) == 0;
 }
 
 // Scaled, rotated and sheared draws of the picture under several blends and tints, partly off
@@ -86,10 +93,10 @@ TEST_F(NeighbourQuadsTest, BuiltOnTheWorkersAsOnRequestAndDrawnAlikeWhilePending
         cache->waitForPrefetches();
         const uint32_t* quads = t->neighbourQuads();
         ASSERT_NE(quads, nullptr);
-        const std::size_t words = std::size_t(t->width()) * t->height() * 4;
+        const std::size_t words = detail::quadWords(t->width(), t->height());
         auto reference = copyOf(*t);
         if (big) reference->setQuadsAtAnySize();
-        EXPECT_EQ(std::memcmp(quads, reference->neighbourQuads(), words * sizeof(uint32_t)), 0);
+        EXPECT_TRUE(sameQuads(quads, reference->neighbourQuads(), *t));
         EXPECT_EQ(t->byteSize(), bytes + words * sizeof(uint32_t)) << "the quads count as before";
         EXPECT_EQ(t->byteSize(), reference->byteSize());
 
@@ -100,6 +107,52 @@ TEST_F(NeighbourQuadsTest, BuiltOnTheWorkersAsOnRequestAndDrawnAlikeWhilePending
         int drawn = 0;
         for (int i = 0; i < 200 * 150; ++i) drawn += built->argb()[i] != start->argb()[i];
         EXPECT_GT(drawn, 1000) << "the draws reach the target";
+    }
+}
+
+// The clear window in front of the quads: the texels around the middle whose quads are all
+// zero, so a walk may skip them; none when the middle shows or the window is too small to pay.
+TEST(QuadClearWindow, IsTheMiddleWhoseQuadsAreZero) {
+    struct Case {
+        const char* what;
+        int w, h;
+        detail::ClearWindow zero;  // texels set to zero, inclusive (the rest opaque)
+        detail::ClearWindow expected;
+    };
+    const Case cases[] = {
+        {"a frame: its last zero column and row have opaque neighbours",
+         100,
+         80,
+         {10, 12, 89, 67},
+         {10, 12, 88, 66}},
+        {"open to the right and bottom edges, which clamp", 100, 80, {50, 40, 99, 79}, {50, 40, 99, 79}},
+        {"all zero", 40, 30, {0, 0, 39, 29}, {0, 0, 39, 29}},
+        {"off the middle", 100, 80, {0, 0, 30, 30}, {}},
+        {"too small", 100, 80, {42, 32, 57, 47}, {}},
+        {"one texel", 1, 1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = makeRef<Texture2D>(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const bool zero = x >= c.zero.x0 && x <= c.zero.x1 && y >= c.zero.y0 && y <= c.zero.y1;
+                t->argb()[y * c.w + x] = zero ? 0u : 0xFF336699u;
+            }
+        const uint32_t* quads = t->neighbourQuads();
+        ASSERT_NE(quads, nullptr);
+        const detail::ClearWindow got = detail::clearWindowOf(quads);
+        EXPECT_EQ(got.empty(), c.expected.empty());
+        if (c.expected.empty()) continue;
+        EXPECT_EQ(got.x0, c.expected.x0);
+        EXPECT_EQ(got.y0, c.expected.y0);
+        EXPECT_EQ(got.x1, c.expected.x1);
+        EXPECT_EQ(got.y1, c.expected.y1);
+        int nonzero = 0;
+        for (int y = got.y0; y <= got.y1; ++y)
+            for (int x = got.x0; x <= got.x1; ++x)
+                for (int k = 0; k < 4; ++k) nonzero += quads[(y * c.w + x) * 4 + k] != 0;
+        EXPECT_EQ(nonzero, 0);
     }
 }
 
@@ -117,7 +170,7 @@ TEST_F(NeighbourQuadsTest, ChangedPixelsBuildOnRequestAndOldQuadsAreRefused) {
     const uint32_t* quads = t->neighbourQuads();
     ASSERT_NE(quads, nullptr) << "built at once";
     auto reference = copyOf(*t);
-    EXPECT_EQ(std::memcmp(quads, reference->neighbourQuads(), 40 * 30 * 16), 0);
+    EXPECT_TRUE(sameQuads(quads, reference->neighbourQuads(), *t));
 
     auto big = makeRef<Texture2D>(1024, 520);  // above the quad limit: none, on any thread
     EXPECT_FALSE(big->buildQuads().words);
@@ -145,7 +198,7 @@ TEST_F(NeighbourQuadsTest, PicturesPrefetchedAsDrawnScaledHaveTheirQuadsAtTheFir
         }
         const uint32_t* quads = t->neighbourQuads();
         ASSERT_NE(quads, nullptr);
-        EXPECT_EQ(std::memcmp(quads, copyOf(*t)->neighbourQuads(), 120 * 90 * 16), 0);
+        EXPECT_TRUE(sameQuads(quads, copyOf(*t)->neighbourQuads(), *t));
     }
 }
 

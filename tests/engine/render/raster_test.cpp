@@ -154,6 +154,14 @@ TEST(Raster, SimdMatchesScalarBitForBitOnEveryTarget) {
     auto white = makeRef<Texture2D>(40, 52);
     for (int i = 0; i < 40 * 52; ++i) white->argb()[i] = (rng() % 256) * 0x01010101u;
     textures.push_back(white);
+    // See-through middles, whose quads the walk skips: a frame, and one open at the right and
+    // bottom edges.
+    for (int open : {0, 1}) {
+        auto framed = test::randomTexture(rng, 70, 60);
+        for (int y = 8; y < (open ? 60 : 52); ++y)
+            for (int x = 6; x < (open ? 70 : 63); ++x) framed->argb()[y * 70 + x] = 0;
+        textures.push_back(framed);
+    }
     auto mask = makeRef<Texture2D>(21, 13, Texture2D::Format::A8);
     for (int i = 0; i < 21 * 13; ++i) mask->alpha()[i] = uint8_t(rng());
     textures.push_back(mask);

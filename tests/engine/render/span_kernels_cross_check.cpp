@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/render/internal/quad_layout.h"
 #include "engine/render/internal/span.h"
 
 using namespace vel;
@@ -31,24 +32,20 @@ int main() {
             px = a << 24 | c() << 16 | c() << 8 | c();
         }
         for (auto& b : a8) b = uint8_t(rng());
-        std::vector<uint32_t> quads(w * h * 4);
-        // The layout of Texture2D::neighbourQuads().
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int right = x + 1 < w ? x + 1 : x, below = y + 1 < h ? y + 1 : y;
-                uint32_t* q = &quads[(y * w + x) * 4];
-                q[0] = argb[y * w + x];
-                q[1] = argb[y * w + right];
-                q[2] = argb[below * w + x];
-                q[3] = argb[below * w + right];
-            }
+        // A see-through middle now and then, which the quad walk skips.
+        if (rng() % 3 == 0)
+            for (int y = h / 5; y < h - h / 5; ++y)
+                for (int x = w / 6; x < w - w / 6; ++x) argb[y * w + x] = 0;
+        std::vector<uint32_t> buffer(quadWords(w, h));
+        fillQuads(argb.data(), w, h, buffer.data());
+        const uint32_t* quads = buffer.data() + kQuadHeaderWords;
         SpanParams p;
         int kind = rng() % 3;
         p.source = kind == 0 ? SpanSource::Argb : kind == 1 ? SpanSource::A8 : SpanSource::Solid;
         p.mode = BlendMode(rng() % 7);
         p.argb = argb.data();
         p.a8 = a8.data();
-        p.quads = (p.source == SpanSource::Argb && rng() % 2) ? quads.data() : nullptr;
+        p.quads = (p.source == SpanSource::Argb && rng() % 2) ? quads : nullptr;
         p.stride = w;
         p.minX = int(rng() % w);
         p.maxX = p.minX + int(rng() % (w - p.minX));
