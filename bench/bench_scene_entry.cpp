@@ -150,7 +150,9 @@ void sceneEntryFrame(benchmark::State& state, const game::StoryRow* row) {
 // A whole pass through the game (the tour), every frame drawn as a window would: the worst
 // frame of each scene and the worst of its entry frames (ms of CPU time, the "@entry"
 // counters), with the picture book prefetching and without. Minutes long: run it by name.
-// VEL_SLOW_FRAME_MS=N prints each timed frame over N ms, split into draw list and composite.
+// The timed pass leaves the rest of each frame's 1/60 s to the picture workers, as a loop
+// paced to the display does (VEL_UNPACED=1: it does not). VEL_SLOW_FRAME_MS=N prints each
+// timed frame over N ms, split into draw list and composite.
 void BM_GamePass(benchmark::State& state) {
     const bool prefetch = state.range(0) != 0;
     namespace fs = std::filesystem;
@@ -170,6 +172,7 @@ void BM_GamePass(benchmark::State& state) {
                 view->setDrawsEveryFrame(true);
             if (pass == 1) {
                 s->timeFrames();
+                if (!std::getenv("VEL_UNPACED")) s->paceFrames();
                 if (const char* ms = std::getenv("VEL_SLOW_FRAME_MS"))
                     s->logSlowFrames(std::atof(ms) / 1e3, stderr);
             }

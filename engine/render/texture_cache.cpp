@@ -114,6 +114,12 @@ public:
         done_.wait(lock, [&] { return job->state == Job::State::Done; });
         return waited;
     }
+    // Returns when no job is queued or running, or after seconds.
+    void idle(double seconds) {
+        std::unique_lock lock(mutex_);
+        done_.wait_for(lock, std::chrono::duration<double>(seconds),
+                       [&] { return queue_.empty() && quads_.empty() && running_ == 0; });
+    }
     bool isDone(const Job& job) {
         std::lock_guard lock(mutex_);
         return job.state == Job::State::Done;
@@ -172,6 +178,7 @@ private:
             std::lock_guard lock(mutex_);
             --running_;
             busySeconds_ += took;
+            if (running_ == 0 && queue_.empty() && quads_.empty()) done_.notify_all();
             if (quadTask) {
                 quadsRunning_ = false;
                 if (!quads_.empty()) work_.notify_one();
@@ -412,6 +419,10 @@ void TextureCache::waitForPrefetches() {
     collectPrefetched();  // adopting asks for the quads of pictures to be drawn scaled
     for (auto& job : quadJobs_) Workers::get().wait(job, false);
     collectPrefetched();
+}
+
+void TextureCache::idleWorkers(double seconds) {
+    if (seconds > 0) Workers::get().idle(seconds);
 }
 
 TextureCache::Work TextureCache::runOnWorkers(std::function<void()> work) {

@@ -49,6 +49,10 @@ public:
     // Blocks until every queued decode and quad build has finished and joined the cache (tests,
     // benchmarks).
     void waitForPrefetches();
+    // Blocks until the workers have nothing queued or running, for at most seconds: the rest of
+    // a frame that a loop paced to the display would sleep through, which on a shared core is
+    // when the workers run (benchmarks).
+    static void idleWorkers(double seconds);
     bool isPrefetching() const { return !pending_.empty(); }
 
     void removeAllTextures();

@@ -249,7 +249,7 @@ void Session::step() {
     if (ended_) return;
     if (headless()) {
         beforeStep();
-        double start = timeFrames_ ? vel::threadCpuSeconds() : 0;
+        double start = timeFrames_ || paced_ ? vel::threadCpuSeconds() : 0;
         std::size_t entries = entries_.size();
         director().mainLoop();
         if (timeFrames_) {
@@ -267,6 +267,7 @@ void Session::step() {
             }
             if (entries_.size() != entries) worstEntries_[name] = std::max(worstEntries_[name], spent);
         }
+        if (paced_) vel::TextureCache::idleWorkers(kStep - (vel::threadCpuSeconds() - start));
         afterStep();
         return;
     }

@@ -89,6 +89,9 @@ public:
     // Headless: the worst CPU time of one step (update and, when the view draws every frame,
     // the composite) per scene class, in seconds, from now on.
     void timeFrames();
+    // Headless: after each step, the rest of its 1/60 s of CPU time goes to the picture
+    // workers, as a loop paced to the display leaves it to them (benchmarks on one core).
+    void paceFrames() { paced_ = true; }
     // While frames are timed, a line for each step over threshold seconds: the scene, the
     // step, and the step's CPU time split into the draw list, the composite and the rest.
     void logSlowFrames(double threshold, std::FILE* out) {
@@ -144,6 +147,7 @@ private:
     std::map<std::string, double> worstFrames_;
     std::map<std::string, double> worstEntries_;
     bool timeFrames_ = false;
+    bool paced_ = false;
     double slowFrame_ = 0;
     std::FILE* slowFrames_ = nullptr;
     uint64_t stepDecoded_ = 0;  // the cache's counters as the running step began

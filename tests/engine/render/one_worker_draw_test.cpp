@@ -93,6 +93,26 @@ protected:
     void TearDown() override { Compositor::joinAll(); }
 };
 
+TEST_F(OneWorkerDraw, IdlingForTheWorkersEndsAtItsTimeOrWhenTheirWorkIsDone) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point since) {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    };
+    std::atomic<bool> ran{false};
+    Gate gate;
+    TextureCache::Work queued = TextureCache::runOnWorkers([&] { ran = true; });
+    Clock::time_point start = Clock::now();
+    TextureCache::idleWorkers(0.05);
+    EXPECT_GE(seconds(start), 0.04);
+    EXPECT_FALSE(ran) << "the worker is still held";
+    gate.open();
+    start = Clock::now();
+    TextureCache::idleWorkers(30);
+    EXPECT_TRUE(ran);
+    EXPECT_LT(seconds(start), 10) << "it returns once nothing is queued or running";
+    queued.finish();
+}
+
 TEST_F(OneWorkerDraw, PicturesTheSceneDropsStayAliveUntilTheDrawingIsDone) {
     RefPtr<Node> scene = sceneOfOwnPictures();
     RefPtr<Texture2D> expected = drawn(scene.get(), false);
