@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/render/internal/bands.h"
 #include "engine/render/internal/raster.h"
 #include "engine/render/texture_cache.h"
 
@@ -107,6 +108,11 @@ bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
 // one), so it pays up to nearly the whole target.
 constexpr double kMaxDamageShare = 0.9;
 
+// Frames with this many pixels to draw are split into row bands for the band helpers; smaller
+// ones cost less than waking them.
+constexpr int64_t kBandPixels = 128 * 1024;
+constexpr int kBands = 16;
+
 detail::PixelBox unite(const detail::PixelBox& a, const detail::PixelBox& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
@@ -192,6 +198,37 @@ void clearBox(const detail::RasterTarget& t, const detail::PixelBox& b, uint32_t
                   colour);
 }
 
+// What drawing the worked-out commands into a few disjoint regions of the target needs, band
+// of rows by band (any thread).
+struct Regions {
+    const detail::PreparedQuad* prepared;
+    const detail::PixelBox* boxes;
+    std::size_t count;
+    detail::RasterTarget target;
+    detail::SpanKernel kernel;
+    const detail::PixelBox* begin;
+    const detail::PixelBox* end;
+    bool clears;
+    uint32_t clear;
+    int bands;
+};
+
+void drawBand(void* context, int band) {
+    const Regions& r = *static_cast<const Regions*>(context);
+    const int h = r.target.height;
+    const int y0 = int(int64_t(h) * band / r.bands), y1 = int(int64_t(h) * (band + 1) / r.bands);
+    for (const detail::PixelBox* region = r.begin; region != r.end; ++region) {
+        const detail::PixelBox part = intersect(*region, detail::PixelBox{region->x0, y0, region->x1, y1});
+        if (part.empty()) continue;
+        if (r.clears) clearBox(r.target, part, r.clear);
+        for (std::size_t i = 0; i < r.count; ++i) {
+            if (r.boxes[i].empty()) continue;
+            if (const detail::PixelBox clip = intersect(r.boxes[i], part); !clip.empty())
+                detail::draw(r.prepared[i], r.target, r.kernel, clip);
+        }
+    }
+}
+
 }  // namespace
 
 Compositor::Compositor() = default;
@@ -267,24 +304,27 @@ bool Compositor::drawChanges(const DrawList& list, Texture2D& target, bool clear
         diff(before->commands, before->textureVersions, before->boxes, cmds, boxes_, damage);
         if (damage.empty()) return false;  // only commands that draw nothing changed
     }
-    const detail::SpanKernel kernel = scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd;
-    const double pixels = double(target.width()) * target.height();
-    if (before && double(damage.area()) <= kMaxDamageShare * pixels) {
-        if (clears)
-            for (const detail::PixelBox& b : damage) clearBox(rt, b, clear);
-        for (std::size_t i = 0; i < cmds.size(); ++i) {
-            if (boxes_[i].empty()) continue;
-            for (const detail::PixelBox& b : damage)
-                if (const detail::PixelBox clip = intersect(boxes_[i], b); !clip.empty())
-                    detail::draw(prepared_[i], rt, kernel, clip);
-        }
-        ++stats_.partial;
-    } else {
-        if (clears) detail::clearTarget(rt, clear);
-        for (std::size_t i = 0; i < cmds.size(); ++i)
-            if (!boxes_[i].empty()) detail::draw(prepared_[i], rt, kernel);
-        ++stats_.full;
+    const detail::PixelBox whole{0, 0, target.width(), target.height()};
+    const bool partial = before && double(damage.area()) <= kMaxDamageShare * double(whole.area());
+    Regions regions{prepared_.data(),
+                    boxes_.data(),
+                    cmds.size(),
+                    rt,
+                    scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd,
+                    partial ? damage.begin() : &whole,
+                    partial ? damage.end() : &whole + 1,
+                    clears,
+                    clear,
+                    1};
+    ++(partial ? stats_.partial : stats_.full);
+    // Rows are disjoint and a pixel depends only on its own commands: any split of the rows
+    // gives the same pixels.
+    const int64_t pixels = partial ? damage.area() : whole.area();
+    if (bandsAllowed_ && (forceBands_ || (pixels >= kBandPixels && detail::bandHelpers() > 0))) {
+        regions.bands = std::min(kBands, target.height());
+        ++stats_.banded;
     }
+    detail::runBands(&drawBand, &regions, regions.bands);
     return true;
 }
 

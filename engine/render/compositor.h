@@ -61,7 +61,15 @@ public:
         uint64_t full = 0;     // every pixel drawn
         uint64_t partial = 0;  // only the damage drawn
         uint64_t skipped = 0;  // no pixel to change
+        uint64_t banded = 0;   // drawn in row bands, on the band helpers too
     };
+    // Big frames are drawn in row bands on a few helper threads as well as the caller's, where
+    // the process may use more than one processor. Off: the caller draws them alone. Forced:
+    // every frame in bands, however small, with or without helpers (tests of the split).
+    void setBands(bool allowed, bool forced = false) {
+        bandsAllowed_ = allowed;
+        forceBands_ = forced;
+    }
     const Stats& stats() const { return stats_; }
 
 private:
@@ -89,6 +97,8 @@ private:
     std::vector<detail::PixelBox> boxes_;
     Stats stats_;
     bool scalarOnly_ = false;
+    bool bandsAllowed_ = true;
+    bool forceBands_ = false;
 };
 
 }  // namespace vel

@@ -27,11 +27,12 @@ int countDiff(const Texture2D& a, const Texture2D& b) {
     return diff;
 }
 
-// What a compositor that has drawn nothing before makes of the list.
+// What a compositor that has drawn nothing before makes of the list, alone on this thread.
 RefPtr<Texture2D> fullComposite(const DrawList& list, bool scalar) {
     auto target = makeRef<Texture2D>(kW, kH);
     Compositor fresh;
     fresh.setScalarOnly(scalar);
+    fresh.setBands(false);
     fresh.execute(list, *target, true, kClear);
     return target;
 }
@@ -143,14 +144,17 @@ protected:
     RefPtr<Texture2D> backdrop_;
 };
 
+// Half the seeds draw every frame in row bands (on the band helpers too, where there are
+// any): the split must not show either.
 TEST_F(DamageTest, RedrawingWhatChangedMatchesAWholeRedraw) {
-    uint64_t partial = 0;
+    uint64_t partial = 0, banded = 0;
     constexpr int kSeeds = 300;
     for (int seed = 0; seed < kSeeds; ++seed) {
         std::mt19937 rng(seed);
         const bool scalar = seed % 4 == 3;
         Compositor comp;
         comp.setScalarOnly(scalar);
+        comp.setBands(true, seed % 2 == 0);
         auto target = makeRef<Texture2D>(kW, kH);
         DrawList list = randomList(rng);
         comp.execute(list, *target, true, kClear);
@@ -163,9 +167,12 @@ TEST_F(DamageTest, RedrawingWhatChangedMatchesAWholeRedraw) {
             partial += tookPartial;
             const int diff = countDiff(*target, *fullComposite(list, scalar));
             ASSERT_EQ(diff, 0) << "seed " << seed << " frame " << frame
-                               << (tookPartial ? " partial" : " full") << (scalar ? " scalar" : " SIMD");
+                               << (tookPartial ? " partial" : " full") << (scalar ? " scalar" : " SIMD")
+                               << (seed % 2 == 0 ? " in bands" : "");
         }
+        banded += comp.stats().banded;
     }
+    EXPECT_GT(banded, uint64_t(kSeeds)) << "most frames of the banded seeds";
     // Most changes are small: the partial path must carry a good share of these frames.
     EXPECT_GT(partial, uint64_t(kSeeds));
 }
