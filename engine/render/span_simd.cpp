@@ -14,6 +14,19 @@
 #include "engine/render/internal/quad_layout.h"
 #include "engine/render/internal/span.h"
 
+// Forced inlining of the span walk pays in release builds only; in sanitizer builds it made
+// this file take compilers many minutes, once per target.
+#if defined(__SANITIZE_ADDRESS__)
+#define VEL_SPAN_INLINE inline
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEL_SPAN_INLINE inline
+#endif
+#endif
+#ifndef VEL_SPAN_INLINE
+#define VEL_SPAN_INLINE HWY_INLINE
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace vel::detail::HWY_NAMESPACE {
 
@@ -545,7 +558,7 @@ HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, co
 // Inlined down to drawModeSpans, so the samplers stay local to it and their state in
 // registers (through a reference, every store to the target might overwrite it).
 template <BlendMode M, class Sampler>
-HWY_INLINE void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler& sampler) {
+VEL_SPAN_INLINE void runSpan(const SpanParams& p, uint32_t* dst, int n, Sampler& sampler) {
     const D32 d;
     const int lanes = int(hn::Lanes(d));
     const bool modulate = p.source != SpanSource::Solid && p.color != 0xFFFFFFFFu;
@@ -586,7 +599,7 @@ private:
 
 // The samplers that walk arbitrary steps, made once per batch of spans.
 struct Walkers {
-    HWY_INLINE explicit Walkers(const SpanParams& p)
+    VEL_SPAN_INLINE explicit Walkers(const SpanParams& p)
         : clear(p.quads && !clearWindowOf(p.quads).empty()),
           quads(p),
           greyQuads(p),
@@ -605,7 +618,7 @@ struct Walkers {
 };
 
 template <BlendMode M>
-HWY_INLINE void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
+VEL_SPAN_INLINE void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
     if (n <= 0) return;
     if (QuadSampler<false, false>::usable(p)) {
         if (w.clear) {
@@ -632,7 +645,7 @@ HWY_INLINE void walkSpan(const SpanParams& p, uint32_t* dst, int n, int32_t u, i
 }
 
 template <BlendMode M>
-HWY_INLINE void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
+VEL_SPAN_INLINE void drawMode(const SpanParams& p, uint32_t* dst, int n, int32_t u, int32_t v, Walkers& w) {
     if (p.source == SpanSource::Solid) {
         SolidSampler solid(p.color);
         return runSpan<M>(p, dst, n, solid);
