@@ -249,11 +249,11 @@ void Session::step() {
     if (ended_) return;
     if (headless()) {
         beforeStep();
-        double start = timeFrames_ || paced_ ? vel::threadCpuSeconds() : 0;
+        const double start = timeFrames_ || paced_ ? vel::threadCpuSeconds() : 0;
         std::size_t entries = entries_.size();
         director().mainLoop();
+        const double spent = timeFrames_ || paced_ ? vel::threadCpuSeconds() - start : 0;
         if (timeFrames_) {
-            double spent = vel::threadCpuSeconds() - start;
             std::string name = sceneName();
             worstFrames_[name] = std::max(worstFrames_[name], spent);
             if (slowFrames_ && spent > slowFrame_) {
@@ -267,7 +267,7 @@ void Session::step() {
             }
             if (entries_.size() != entries) worstEntries_[name] = std::max(worstEntries_[name], spent);
         }
-        if (paced_) vel::TextureCache::idleWorkers(kStep - (vel::threadCpuSeconds() - start));
+        if (paced_) vel::TextureCache::idleWorkers(kStep - spent);
         afterStep();
         return;
     }
