@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -101,26 +103,37 @@ TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
 
     // The level screen takes input after 0.1 s; a tap on the next arrow pages to activity 2.
+    // Counted in frames, not seconds: a loaded machine may step fewer frames in a second.
     std::string shot = (root / "shot.png").string(), dump = (root / "dump.txt").string();
-    std::ofstream(root / "s.txt") << "wait 0.5\ntap 706 250\nwait 1\nshot " << shot << "\ndump " << dump
+    std::ofstream(root / "s.txt") << "frames 30\ntap 706 250\nframes 60\nshot " << shot << "\ndump " << dump
                                   << "\nwait 2\n";
     int pid = startScript(root, x.display(), std::to_string(kWinW) + "x" + std::to_string(kWinH));
     ASSERT_GT(pid, 0);
 
-    // While the window is still up after the dump, read what the X server shows.
-    std::string screen;
+    // While the window is still up after the dump, read what the X server shows: the frame
+    // gets there a little after the shot, later on a loaded machine, so until it shows or the
+    // window is about to close.
     for (int i = 0; i < 1000 && !fs::exists(dump); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    screen = readFile((root / "fb" / "Xvfb_screen0").string());
+    std::string png = readFile(shot);
+    auto frame = vel::decodeImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+    const Rgb want = frame ? textureMean(*frame) : Rgb{};
+    auto shows = [&](const std::optional<Rgb>& in) {
+        return in && std::abs(in->r - want.r) <= 6.0 && std::abs(in->g - want.g) <= 6.0 &&
+               std::abs(in->b - want.b) <= 6.0;
+    };
+    std::string screen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        screen = readFile((root / "fb" / "Xvfb_screen0").string());
+    } while (frame && !shows(xwdMean(screen, (kScreen - kWinW) / 2, (kScreen - kWinH) / 2, kWinW, kWinH)) &&
+             std::chrono::steady_clock::now() < until);
 
     int status = waitProgram(pid, 60);
     ASSERT_EQ(status, 0) << readFile((root / "err.txt").string());
     EXPECT_NE(readFile(dump).find("pic=\"LS_level_2.png\""), std::string::npos)
         << "the tap did not reach the next arrow";
-
-    std::string png = readFile(shot);
-    auto frame = vel::decodeImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
     ASSERT_TRUE(frame);
     const uint32_t* px = frame->argb();
     size_t n = size_t(frame->width()) * size_t(frame->height());
@@ -131,7 +144,6 @@ TEST(Window, ScriptedTapAndScreenshotInARealWindow) {
     auto inside = xwdMean(screen, (kScreen - kWinW) / 2, (kScreen - kWinH) / 2, kWinW, kWinH);
     auto outside = xwdMean(screen, 0, 0, kScreen, (kScreen - kWinH) / 2 - 1);
     ASSERT_TRUE(inside && outside) << "no screen dump from Xvfb";
-    Rgb want = textureMean(*frame);
     EXPECT_NEAR(inside->r, want.r, 6.0);
     EXPECT_NEAR(inside->g, want.g, 6.0);
     EXPECT_NEAR(inside->b, want.b, 6.0);
