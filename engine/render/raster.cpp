@@ -70,11 +70,6 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
     return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
 }
 
-bool zeroKeepsTarget(BlendMode m) {
-    return m == BlendMode::PremultipliedOver || m == BlendMode::AlphaOver || m == BlendMode::Additive ||
-           m == BlendMode::Add || m == BlendMode::Erase;
-}
-
 // The part of the quad (in its local units, y up) that is drawn.
 struct LocalArea {
     float x0, y0, x1, y1;
@@ -165,9 +160,7 @@ bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, 
     if (!finite(c.transform) || !(c.quadSize.width > 0) || !(c.quadSize.height > 0)) return false;
     if (!std::isfinite(c.quadSize.width) || !std::isfinite(c.quadSize.height)) return false;
     const BlendMode mode = blendModeFor(c.blend);
-    if (c.color.a == 0 && (mode == BlendMode::PremultipliedOver || mode == BlendMode::AlphaOver ||
-                           mode == BlendMode::Additive || mode == BlendMode::Add || mode == BlendMode::Erase))
-        return false;  // a transparent source leaves the target as it is under these blends
+    if (c.color.a == 0 && zeroKeepsTarget(mode)) return false;  // a transparent source changes nothing
 
     SpanParams& p = q.params;
     p.mode = mode;

@@ -510,12 +510,6 @@ constexpr bool skipsClear() {
     return false;
 }
 
-// A zero source leaves the target as it is.
-constexpr bool zeroKeepsTarget(BlendMode m) {
-    return m == BlendMode::PremultipliedOver || m == BlendMode::AlphaOver || m == BlendMode::Additive ||
-           m == BlendMode::Add || m == BlendMode::Erase;
-}
-
 template <BlendMode M, class Sampler, class Target>
 HWY_INLINE void processVector(Sampler& sampler, bool modulate, const Pair& m, const Target& dst) {
     const D16 d16;

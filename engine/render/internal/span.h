@@ -37,6 +37,12 @@ enum class BlendMode : uint8_t {
 
 BlendMode blendModeFor(BlendFunc f);
 
+// The modes under which a zero source leaves the target as it is.
+constexpr bool zeroKeepsTarget(BlendMode m) {
+    return m == BlendMode::PremultipliedOver || m == BlendMode::AlphaOver || m == BlendMode::Additive ||
+           m == BlendMode::Add || m == BlendMode::Erase;
+}
+
 struct SpanParams {
     SpanSource source = SpanSource::Solid;
     BlendMode mode = BlendMode::PremultipliedOver;
