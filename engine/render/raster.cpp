@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/internal/outline.h"
 #include "engine/render/texture.h"
 
 namespace vel::detail {
@@ -70,17 +71,94 @@ bool setupSource(const DrawCommand& c, SpanParams& p, Affine& targetToTexel) {
     return std::abs(targetToTexel.a) < 16384 && std::abs(targetToTexel.b) < 16384;
 }
 
-// The part of the quad (in its local units, y up) that is drawn.
-struct LocalArea {
-    float x0, y0, x1, y1;
+// The part of the quad that is drawn: a convex polygon in its local units (y up).
+// Floats, as the quad's size and transform are: a quad drawn whole rounds as it always has.
+struct LocalOutline {
+    float x[kMaxCorners], y[kMaxCorners];
+    int count = 0;
+    bool overflow = false;  // more corners than a convex cut can make: draw the whole quad
+    void add(double px, double py) {
+        if (count == kMaxCorners) {
+            overflow = true;
+            return;
+        }
+        x[count] = float(px);
+        y[count++] = float(py);
+    }
 };
 
+// The polygon on one side of the line x = at (axis 0) or y = at (axis 1), the greater side for
+// keepAbove; points cut there lie on the line exactly.
+LocalOutline cut(const LocalOutline& in, int axis, double at, bool keepAbove) {
+    LocalOutline out;
+    const float* a = axis == 0 ? in.x : in.y;
+    const float* b = axis == 0 ? in.y : in.x;
+    auto inside = [&](int i) { return keepAbove ? a[i] >= at : a[i] <= at; };
+    out.overflow = in.overflow;
+    for (int i = 0; i < in.count; ++i) {
+        const int j = (i + 1) % in.count;
+        if (inside(i)) out.add(in.x[i], in.y[i]);
+        if (inside(i) != inside(j)) {
+            const double other = b[i] + (at - a[i]) / double(a[j] - a[i]) * (b[j] - b[i]);
+            axis == 0 ? out.add(at, other) : out.add(other, at);
+        }
+    }
+    return out;
+}
+
+// The box of texels a sample can see (a texel each side for the bilinear footprint, half a
+// texel more for rounding), cut to the quad; the quad's own corners when that is all of it.
+bool shrinkToBox(const DrawCommand& c, const Texture2D::Coverage& cov, LocalOutline& area) {
+    const Rect& r = c.texRect;
+    const double tx0 = std::max<double>(r.getMinX(), cov.minX - 1.0);
+    const double tx1 = std::min<double>(r.getMaxX(), cov.maxX + 2.0);
+    const double ty0 = std::max<double>(r.getMinY(), cov.minY - 1.0);
+    const double ty1 = std::min<double>(r.getMaxY(), cov.maxY + 2.0);
+    if (!(tx0 < tx1 && ty0 < ty1)) return false;
+    if (tx0 == r.getMinX() && tx1 == r.getMaxX() && ty0 == r.getMinY() && ty1 == r.getMaxY()) return true;
+    const double sx = c.quadSize.width / double(r.size.width), sy = c.quadSize.height / double(r.size.height);
+    // Texture rows run down from the quad's top.
+    const double x0 = (tx0 - r.origin.x) * sx, x1 = (tx1 - r.origin.x) * sx;
+    const double y0 = c.quadSize.height - (ty1 - r.origin.y) * sy,
+                 y1 = c.quadSize.height - (ty0 - r.origin.y) * sy;
+    area = LocalOutline{};
+    area.add(x0, y0), area.add(x1, y0), area.add(x1, y1), area.add(x0, y1);
+    return true;
+}
+
+// The picture's outline cut to the quad, where it leaves enough of its box out to pay for its
+// corners (each costs every row a little); the box otherwise.
+bool shrinkToOutline(const DrawCommand& c, const Texture2D::Coverage& cov, LocalOutline& area) {
+    const Rect& r = c.texRect;
+    const double sx = c.quadSize.width / double(r.size.width), sy = c.quadSize.height / double(r.size.height);
+    LocalOutline o;
+    for (int i = 0; i < cov.outlineCorners; ++i)
+        o.add((cov.outlineX[i] - r.origin.x) * sx, c.quadSize.height - (cov.outlineY[i] - r.origin.y) * sy);
+    o = cut(cut(o, 0, 0.0, true), 0, c.quadSize.width, false);
+    o = cut(cut(o, 1, 0.0, true), 1, c.quadSize.height, false);
+    if (o.overflow) return true;
+    if (o.count < 3) return false;
+    float x0 = o.x[0], x1 = o.x[0], y0 = o.y[0], y1 = o.y[0];
+    double twiceArea = 0;
+    for (int i = 0; i < o.count; ++i) {
+        const int j = (i + 1) % o.count;
+        x0 = std::min(x0, o.x[i]), x1 = std::max(x1, o.x[i]);
+        y0 = std::min(y0, o.y[i]), y1 = std::max(y1, o.y[i]);
+        twiceArea += double(o.x[i]) * o.y[j] - double(o.x[j]) * o.y[i];
+    }
+    if (std::fabs(twiceArea) / 2 >= 0.875 * (double(x1) - x0) * (double(y1) - y0))
+        return shrinkToBox(c, cov, area);
+    area = o;
+    return true;
+}
+
 // What a picture's coverage saves. All-zero texels leave the target as it is under the blends
-// of zeroKeepsTarget, so the quad shrinks to where a visible texel can reach a sample (a texel
-// each side for the bilinear footprint, half a texel more for rounding); the samples of the
-// pixels left keep their coordinates. An opaque picture drawn over simply replaces the target.
-// False when nothing can show.
-bool applyCoverage(const DrawCommand& c, SpanParams& p, LocalArea& area) {
+// of zeroKeepsTarget, so the quad shrinks to where a sample can see a visible texel; the
+// samples of the pixels left keep their coordinates. The rows of a picture that is not turned
+// all have one length, which the kernels' loops predict, and gain little from an outline: it
+// shrinks to its box. An opaque picture drawn over simply replaces the target. False when
+// nothing can show.
+bool applyCoverage(const DrawCommand& c, const RasterTarget& target, SpanParams& p, LocalOutline& area) {
     if (c.kind == DrawCommand::Kind::SolidQuad || !c.texture) return true;
     const Texture2D::Coverage& cov = c.texture->coverage();
     if (!cov.known) return true;
@@ -90,19 +168,10 @@ bool applyCoverage(const DrawCommand& c, SpanParams& p, LocalArea& area) {
         p.mode = BlendMode::Copy;
     if (!zeroKeepsTarget(p.mode)) return true;
     if (cov.empty) return false;
-    const Rect& r = c.texRect;
-    // Texture coordinates (texel i spans [i, i + 1]) whose samples can see a visible texel.
-    const double tx0 = std::max<double>(r.getMinX(), cov.minX - 1.0);
-    const double tx1 = std::min<double>(r.getMaxX(), cov.maxX + 2.0);
-    const double ty0 = std::max<double>(r.getMinY(), cov.minY - 1.0);
-    const double ty1 = std::min<double>(r.getMaxY(), cov.maxY + 2.0);
-    if (!(tx0 < tx1 && ty0 < ty1)) return false;
-    if (tx0 == r.getMinX() && tx1 == r.getMaxX() && ty0 == r.getMinY() && ty1 == r.getMaxY()) return true;
-    const double sx = c.quadSize.width / double(r.size.width), sy = c.quadSize.height / double(r.size.height);
-    // Texture rows run down from the quad's top.
-    area = {float((tx0 - r.origin.x) * sx), float(c.quadSize.height - (ty1 - r.origin.y) * sy),
-            float((tx1 - r.origin.x) * sx), float(c.quadSize.height - (ty0 - r.origin.y) * sy)};
-    return true;
+    // The outline's margin holds for coordinates stepped along rows up to kOutlineMaxRow.
+    if (p.dv == 0 || cov.outlineCorners < 3 || target.width > kOutlineMaxRow)
+        return shrinkToBox(c, cov, area);
+    return shrinkToOutline(c, cov, area);
 }
 
 // Nearest integer (halves up) for |x| < 2^31, modulo 2^32; beyond that only deterministic. The
@@ -112,23 +181,25 @@ int32_t toFixed(double x) {
     return int32_t(int64_t(x + (kOffset + 0.5)) - int64_t(kOffset));
 }
 
-RowBounds boundsOf(const double px[4], const double py[4], double clipMinX, double clipMaxX) {
-    RowBounds b;
+void boundsOf(const double* px, const double* py, int n, double clipMinX, double clipMaxX, RowBounds& b) {
     b.clipMinX = clipMinX;
     b.clipMaxX = clipMaxX;
     // Orientation of the corner loop, so "inside" is known for every edge.
     double area = 0;
-    for (int e = 0; e < 4; ++e) area += px[e] * py[(e + 1) & 3] - px[(e + 1) & 3] * py[e];
-    for (int e = 0; e < 4; ++e) {
-        int f = (e + 1) & 3;
-        double dy = py[f] - py[e];
-        if (dy == 0) continue;
-        // For a loop of positive area the inside lies left of each edge (x right, y up), so
-        // an edge heading towards +y bounds x from above; a negative loop is the mirror.
-        Edges& side = (dy > 0) == (area < 0) ? b.lower : b.upper;
-        side.add(px[e], py[e], (px[f] - px[e]) / dy);
+    for (int e = 0, f = 1; e < n; ++e, f = f + 1 == n ? 0 : f + 1) area += px[e] * py[f] - px[f] * py[e];
+    // For a loop of positive area the inside lies left of each edge (x right, y up), so an edge
+    // heading towards +y bounds x from above; a negative loop is the mirror. Lower bounds first.
+    b.count = 0;
+    for (const bool lower : {true, false}) {
+        for (int e = 0, f = 1; e < n; ++e, f = f + 1 == n ? 0 : f + 1) {
+            const double dy = py[f] - py[e];
+            if (dy == 0 || ((dy > 0) == (area < 0)) != lower) continue;
+            b.x0[b.count] = px[e];
+            b.y0[b.count] = py[e];
+            b.slope[b.count++] = (px[f] - px[e]) / dy;
+        }
+        if (lower) b.lower = b.count;
     }
-    return b;
 }
 
 // ceil(x - 0.5), the first pixel whose centre is not left of x, for x already clamped to a
@@ -143,10 +214,8 @@ int firstCentreAtOrAfter(double x) {
 [[gnu::always_inline]] inline bool rowPixels(const RowBounds& b, int y, int& xs, int& xe) {
     const double yc = y + 0.5;
     double xl = b.clipMinX, xr = b.clipMaxX;
-    for (int e = 0; e < b.lower.count; ++e)
-        xl = std::max(xl, b.lower.x0[e] + (yc - b.lower.y0[e]) * b.lower.slope[e]);
-    for (int e = 0; e < b.upper.count; ++e)
-        xr = std::min(xr, b.upper.x0[e] + (yc - b.upper.y0[e]) * b.upper.slope[e]);
+    for (int e = 0; e < b.lower; ++e) xl = std::max(xl, b.x0[e] + (yc - b.y0[e]) * b.slope[e]);
+    for (int e = b.lower; e < b.count; ++e) xr = std::min(xr, b.x0[e] + (yc - b.y0[e]) * b.slope[e]);
     if (!(xl < xr)) return false;
     xs = firstCentreAtOrAfter(xl);
     xe = firstCentreAtOrAfter(xr);
@@ -156,7 +225,10 @@ int firstCentreAtOrAfter(double x) {
 }  // namespace
 
 bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, bool clearing) {
-    q = PreparedQuad{};  // a reused one keeps the last command's texture state otherwise
+    // A reused one keeps the last command's texture state otherwise; the rest is set below
+    // (the edge arrays, most of the struct, are left as they are).
+    q.params = SpanParams{};
+    q.coversTarget = false;
     if (!finite(c.transform) || !(c.quadSize.width > 0) || !(c.quadSize.height > 0)) return false;
     if (!std::isfinite(c.quadSize.width) || !std::isfinite(c.quadSize.height)) return false;
     const BlendMode mode = blendModeFor(c.blend);
@@ -169,24 +241,26 @@ bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, 
     Affine inv;
     if (!setupSource(c, p, inv)) return false;
 
-    LocalArea area{0.f, 0.f, c.quadSize.width, c.quadSize.height};
-    if (!applyCoverage(c, p, area)) return false;
+    LocalOutline area;
+    const float qw = c.quadSize.width, qh = c.quadSize.height;
+    area.add(0, 0), area.add(qw, 0), area.add(qw, qh), area.add(0, qh);
+    if (!applyCoverage(c, target, p, area)) return false;
 
     const AffineTransform& m = c.transform;
-    const float ax[4] = {area.x0, area.x1, area.x1, area.x0}, ay[4] = {area.y0, area.y0, area.y1, area.y1};
-    double px[4], py[4];
-    for (int k = 0; k < 4; ++k) {
-        px[k] = m.a * ax[k] + m.c * ay[k] + m.tx;
-        py[k] = m.b * ax[k] + m.d * ay[k] + m.ty;
+    double px[kMaxCorners], py[kMaxCorners];
+    for (int k = 0; k < area.count; ++k) {
+        px[k] = m.a * area.x[k] + m.c * area.y[k] + m.tx;
+        py[k] = m.b * area.x[k] + m.d * area.y[k] + m.ty;
     }
-    double minY = std::min({py[0], py[1], py[2], py[3]}), maxY = std::max({py[0], py[1], py[2], py[3]});
-    double minX = std::min({px[0], px[1], px[2], px[3]}), maxX = std::max({px[0], px[1], px[2], px[3]});
-    if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return false;
+    const auto [minY, maxY] = std::minmax_element(py, py + area.count);
+    const auto [minXAt, maxXAt] = std::minmax_element(px, px + area.count);
+    const double minX = *minXAt, maxX = *maxXAt;
+    if (maxX <= 0 || *maxY <= 0 || minX >= target.width || *minY >= target.height) return false;
 
     // The quad's box cut to the target: the rounding below then never leaves the target.
-    q.bounds = boundsOf(px, py, std::max(minX, 0.0), std::min(maxX, double(target.width)));
-    q.y0 = int(std::max(0.0, std::ceil(minY - 0.5)));
-    q.y1 = int(std::min(double(target.height), std::ceil(maxY - 0.5)));
+    boundsOf(px, py, area.count, std::max(minX, 0.0), std::min(maxX, double(target.width)), q.bounds);
+    q.y0 = int(std::max(0.0, std::ceil(*minY - 0.5)));
+    q.y1 = int(std::min(double(target.height), std::ceil(*maxY - 0.5)));
     // Texel coordinates in 16.16 at a target point; affine, so within the clipped box they
     // peak at its corners. Beyond int32's comfort the quad is degenerate: skip it.
     q.ua = inv.a * 65536, q.uc = inv.c * 65536, q.u0 = (inv.tx - 0.5) * 65536;

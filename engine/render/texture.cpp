@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "engine/core/release_later.h"
+#include "engine/render/internal/outline.h"
 #include "engine/render/internal/quad_layout.h"
 
 namespace vel {
@@ -116,17 +117,18 @@ void Texture2D::installQuads(Quads quads) const {
 
 namespace {
 
-// One pass over the texels: the box of those that are not zero, and whether all are opaque
-// and all grey.
+// One pass over rows [firstRow, endRow): the box of the texels that are not zero, their
+// outline, and whether all are opaque and all grey.
 template <typename Texel, typename IsOpaque, typename IsGrey>
-Texture2D::Coverage scanCoverage(const Texel* texels, int width, int height, IsOpaque isOpaque,
+Texture2D::Coverage scanCoverage(const Texel* texels, int width, int firstRow, int endRow, IsOpaque isOpaque,
                                  IsGrey isGrey) {
     Texture2D::Coverage c;
     c.known = true;
-    c.opaque = c.grey = width > 0 && height > 0;
+    c.opaque = c.grey = width > 0 && endRow > firstRow;
     c.minX = width;
-    c.minY = height;
-    for (int y = 0; y < height; ++y) {
+    c.minY = endRow;
+    detail::OutlineBuilder outline;
+    for (int y = firstRow; y < endRow; ++y) {
         const Texel* row = texels + std::size_t(y) * width;
         int first = width, last = -1;
         bool opaque = true, grey = true;
@@ -140,6 +142,7 @@ Texture2D::Coverage scanCoverage(const Texel* texels, int width, int height, IsO
         }
         c.opaque &= opaque;
         c.grey &= grey;
+        outline.addRow(y, first, last);
         if (last < 0) continue;
         c.minX = std::min(c.minX, first);
         c.maxX = std::max(c.maxX, last);
@@ -148,6 +151,7 @@ Texture2D::Coverage scanCoverage(const Texel* texels, int width, int height, IsO
     }
     c.empty = c.maxX < 0;
     if (c.empty) c.minX = c.minY = 0;
+    outline.finish(c);
     return c;
 }
 
@@ -167,12 +171,9 @@ const Texture2D::Coverage& Texture2D::coverage() const {
 Texture2D::Coverage Texture2D::coverageOfRows(int firstRow, int endRow) const {
     assert(format_ == Format::ARGB32Premultiplied && 0 <= firstRow && firstRow <= endRow &&
            endRow <= height_);
-    Coverage c = scanCoverage(
-        argb_.data() + std::size_t(firstRow) * width_, width_, endRow - firstRow,
-        [](uint32_t t) { return t >= 0xFF000000u; },
+    return scanCoverage(
+        argb_.data(), width_, firstRow, endRow, [](uint32_t t) { return t >= 0xFF000000u; },
         [](uint32_t t) { return t == (t & 255u) * 0x01010101u; });
-    if (!c.empty) c.minY += firstRow, c.maxY += firstRow;
-    return c;
 }
 
 void Texture2D::setCoverageFromRows(const std::vector<Coverage>& parts) const {
@@ -189,6 +190,7 @@ void Texture2D::setCoverageFromRows(const std::vector<Coverage>& parts) const {
         c.minY = std::min(c.minY, p.minY), c.maxY = std::max(c.maxY, p.maxY);
     }
     if (c.empty) c.minX = c.minY = 0, c.maxX = c.maxY = -1;
+    detail::mergeOutlines(parts, c);
     coverage_ = c;
     coverageVersion_ = coverageAsked_ = version_;
 }
@@ -197,10 +199,10 @@ void Texture2D::computeCoverage() const {
     // A8 masks already sample as white texels; grey is for ARGB pictures.
     coverage_ = format_ == Format::ARGB32Premultiplied
                     ? scanCoverage(
-                          argb_.data(), width_, height_, [](uint32_t t) { return t >= 0xFF000000u; },
+                          argb_.data(), width_, 0, height_, [](uint32_t t) { return t >= 0xFF000000u; },
                           [](uint32_t t) { return t == (t & 255u) * 0x01010101u; })
                     : scanCoverage(
-                          a8_.data(), width_, height_, [](uint8_t t) { return t == 255; },
+                          a8_.data(), width_, 0, height_, [](uint8_t t) { return t == 255; },
                           [](uint8_t) { return false; });
     coverageVersion_ = coverageAsked_ = version_;
 }

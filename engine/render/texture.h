@@ -96,6 +96,12 @@ public:
         bool opaque = false;  // every texel has alpha 255
         bool grey = false;    // every texel's four channels are equal (a white picture to tint)
         int minX = 0, minY = 0, maxX = -1, maxY = -1;
+        // A convex outline, corners in order, holding every point whose bilinear sample can
+        // see a texel that is not zero (texel coordinates: texel i spans [i, i + 1], rows
+        // down). No corners when empty.
+        static constexpr int kOutlineCorners = 8;
+        int outlineCorners = 0;
+        float outlineX[kOutlineCorners] = {}, outlineY[kOutlineCorners] = {};
     };
     const Coverage& coverage() const;
     // Works it out now, for a picture just decoded (on a worker) that will not change: its

@@ -14,22 +14,16 @@ struct RasterTarget {
     int height = 0;
 };
 
-// The quad is convex: a row's covered interval is where the row lies inside all four edge
-// half-planes. A slanted edge bounds x from one side, x = x0 + (yc - y0) * slope; horizontal
-// edges only bound the rows, which the row range already does.
-struct Edges {
-    double x0[4], y0[4], slope[4];
-    int count = 0;
-    void add(double x, double y, double s) {
-        x0[count] = x;
-        y0[count] = y;
-        slope[count++] = s;
-    }
-};
+// A quad, or the outline of its visible texels cut to it (up to eight corners and four cuts).
+constexpr int kMaxCorners = 12;
 
+// The polygon is convex: a row's covered interval is where the row lies inside all its edge
+// half-planes. A slanted edge bounds x from one side, x = x0 + (yc - y0) * slope; horizontal
+// edges only bound the rows, which the row range already does. Edges [0, lower) have the
+// polygon to their right, [lower, count) to their left.
 struct RowBounds {
-    Edges lower;  // edges with the quad to their right
-    Edges upper;
+    double x0[kMaxCorners], y0[kMaxCorners], slope[kMaxCorners];
+    int lower = 0, count = 0;
     double clipMinX, clipMaxX;
 };
 

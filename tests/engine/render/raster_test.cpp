@@ -4,6 +4,7 @@
 #include <hwy/targets.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -188,9 +189,9 @@ TEST(Raster, SimdMatchesScalarBitForBitOnEveryTarget) {
     }
 }
 
-// A picture's coverage (the box of texels that can show, opacity) is worked out on the second
-// request; the quads it shrinks and the opaque draws it turns into copies must leave exactly
-// the pixels a draw without it leaves.
+// A picture's coverage (the box and outline of texels that can show, opacity) is worked out on
+// the second request; the quads it shrinks and the opaque draws it turns into copies must leave
+// exactly the pixels a draw without it leaves, whole pictures and parts of them alike.
 TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
     std::mt19937 rng(5);
     auto margins = makeRef<Texture2D>(40, 30);  // visible texels only in [7, 31] x [5, 22]
@@ -204,6 +205,12 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
     auto mask = makeRef<Texture2D>(40, 30, Texture2D::Format::A8);  // glyphs in [3, 36] x [9, 20]
     for (int y = 9; y <= 20; ++y)
         for (int x = 3; x <= 36; ++x) mask->alpha()[y * 40 + x] = uint8_t(1 + rng() % 255);
+    auto strand = makeRef<Texture2D>(30, 64);  // a wavy band, as a strand of hair: its box is mostly clear
+    for (int y = 2; y < 62; ++y) {
+        const int centre = 15 + int(std::lround(9 * std::sin(y / 7.0)));
+        for (int x = centre - 3; x <= centre + 3; ++x)
+            strand->argb()[y * 30 + x] = test::randomPremultiplied(rng) | 0x01000000u;
+    }
     auto copyOf = [](const Texture2D& t) {
         auto c = makeRef<Texture2D>(t.width(), t.height(), t.format());
         if (t.format() == Texture2D::Format::A8)
@@ -229,7 +236,7 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
                                BlendFunc::DISABLE};
     const Color4B colors[] = {{255, 255, 255, 255}, {200, 90, 250, 170}};
     const auto background = test::randomTexture(rng, 97, 61);
-    for (const RefPtr<Texture2D>& picture : {margins, opaque, mask, white}) {
+    for (const RefPtr<Texture2D>& picture : {margins, opaque, mask, white, strand}) {
         auto plain = copyOf(*picture);  // asked once per draw: its coverage stays unknown
         picture->coverage();
         const Texture2D::Coverage& known = picture->coverage();
@@ -242,30 +249,99 @@ TEST(Raster, CoverageShrinksQuadsAndCopiesWithoutChangingPixels) {
         }
         EXPECT_EQ(known.opaque, picture == opaque);
         EXPECT_EQ(known.grey, picture == white);
-        for (const AffineTransform& t : transforms)
-            for (const BlendFunc& f : funcs)
-                for (Color4B color : colors) {
-                    auto draw = [&](const Texture2D* tex) {
-                        auto target = copyOf(*background);
-                        DrawCommand c = test::alignedQuad(tex, 0, 0);
-                        c.transform = t * c.transform;
-                        c.blend = f;
-                        c.color = color;
-                        DrawList list;
-                        list.add(c);
-                        Compositor().execute(list, *target, false);
-                        return target;
-                    };
-                    plain->markChanged();
-                    auto expected = draw(plain.get()), actual = draw(picture.get());
-                    int diff = 0;
-                    for (int i = 0; i < 97 * 61; ++i) diff += expected->argb()[i] != actual->argb()[i];
-                    EXPECT_EQ(diff, 0) << (picture == margins ? "margins"
-                                           : picture == mask  ? "mask"
-                                           : picture == white ? "white"
-                                                              : "opaque")
-                                       << " transform " << (&t - transforms) << " blend " << (&f - funcs);
+        if (picture == strand) {  // the outline leaves out much of the box: the cut is tried
+            double area = 0;
+            for (int i = 0, n = known.outlineCorners; i < n; ++i)
+                area += known.outlineX[i] * known.outlineY[(i + 1) % n] -
+                        known.outlineX[(i + 1) % n] * known.outlineY[i];
+            EXPECT_LT(std::fabs(area) / 2,
+                      0.8 * (known.maxX - known.minX + 2) * (known.maxY - known.minY + 2));
+        }
+        for (const Rect& part : {Rect(0, 0, float(picture->width()), float(picture->height())),
+                                 Rect(4, 9, float(picture->width() - 11), float(picture->height() - 13))})
+            for (const AffineTransform& t : transforms)
+                for (const BlendFunc& f : funcs)
+                    for (Color4B color : colors) {
+                        auto draw = [&](const Texture2D* tex) {
+                            auto target = copyOf(*background);
+                            DrawCommand c = test::alignedQuad(tex, 0, 0);
+                            c.texRect = part;
+                            c.quadSize = part.size;
+                            c.transform = t * c.transform;
+                            c.blend = f;
+                            c.color = color;
+                            DrawList list;
+                            list.add(c);
+                            Compositor().execute(list, *target, false);
+                            return target;
+                        };
+                        plain->markChanged();
+                        auto expected = draw(plain.get()), actual = draw(picture.get());
+                        int diff = 0;
+                        for (int i = 0; i < 97 * 61; ++i) diff += expected->argb()[i] != actual->argb()[i];
+                        EXPECT_EQ(diff, 0) << (picture == margins  ? "margins"
+                                               : picture == mask   ? "mask"
+                                               : picture == white  ? "white"
+                                               : picture == strand ? "strand"
+                                                                   : "opaque")
+                                           << " part " << part.origin.x << " transform " << (&t - transforms)
+                                           << " blend " << (&f - funcs);
+                    }
+    }
+}
+
+// The outline a rotated picture is cut to holds every point from which a sample can reach a
+// visible texel (half a texel round its box, and more for rounding), at most eight corners,
+// convex; also when it is made from strips decoded apart.
+TEST(Raster, OutlineHoldsEveryVisibleTexelsReach) {
+    std::mt19937 rng(17);
+    for (int round = 0; round < 40; ++round) {
+        const int w = 1 + int(rng() % 70), h = 1 + int(rng() % 90);
+        auto t = makeRef<Texture2D>(w, h);
+        // A random walk of blobs: strands, rings, single texels, nothing at all.
+        const int blobs = int(rng() % 6);
+        for (int b = 0; b < blobs; ++b) {
+            int x = int(rng() % w), y = int(rng() % h);
+            for (int step = 0, n = 1 + int(rng() % 200); step < n; ++step) {
+                t->argb()[y * w + x] = 0x01000000u;
+                x = std::clamp(x + int(rng() % 3) - 1, 0, w - 1);
+                y = std::clamp(y + int(rng() % 3) - 1, 0, h - 1);
+            }
+        }
+        t->computeCoverage();
+        std::vector<Texture2D::Coverage> strips;
+        for (int y = 0; y < h; y += 7) strips.push_back(t->coverageOfRows(y, std::min(h, y + 7)));
+        auto merged = makeRef<Texture2D>(w, h);
+        merged->setCoverageFromRows(strips);
+        for (const Texture2D::Coverage* c : {&t->coverage(), &merged->coverage()}) {
+            ASSERT_EQ(c->empty, blobs == 0);
+            if (c->empty) {
+                EXPECT_EQ(c->outlineCorners, 0);
+                continue;
+            }
+            const int n = c->outlineCorners;
+            ASSERT_GE(n, 3);
+            ASSERT_LE(n, Texture2D::Coverage::kOutlineCorners);
+            // Which side of edge i a point lies on, in the outline's turning sense.
+            auto side = [&](int i, double x, double y) {
+                const int j = (i + 1) % n;
+                return (c->outlineX[j] - c->outlineX[i]) * (y - c->outlineY[i]) -
+                       (c->outlineY[j] - c->outlineY[i]) * (x - c->outlineX[i]);
+            };
+            const double sense = side(0, c->outlineX[2 % n], c->outlineY[2 % n]) > 0 ? 1 : -1;
+            for (int i = 0; i < n; ++i)  // convex: every corner on the inner side of every edge
+                for (int k = 0; k < n; ++k) EXPECT_GE(sense * side(i, c->outlineX[k], c->outlineY[k]), -1e-3);
+            const double reach = 0.5 + 1.0 / 16;
+            int outside = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (t->argb()[y * w + x] == 0) continue;
+                    for (double px : {x - reach, x + 1 + reach})
+                        for (double py : {y - reach, y + 1 + reach})
+                            for (int i = 0; i < n; ++i) outside += sense * side(i, px, py) < 0;
                 }
+            EXPECT_EQ(outside, 0) << "round " << round << (c == &t->coverage() ? " whole" : " strips");
+        }
     }
 }
 
