@@ -203,6 +203,7 @@ void clearBox(const detail::RasterTarget& t, const detail::PixelBox& b, uint32_t
 struct Regions {
     const detail::PreparedQuad* prepared;
     const detail::PixelBox* boxes;
+    const int* hiders;
     std::size_t count;
     detail::RasterTarget target;
     detail::SpanKernel kernel;
@@ -224,7 +225,8 @@ void drawBand(void* context, int band) {
         for (std::size_t i = 0; i < r.count; ++i) {
             if (r.boxes[i].empty()) continue;
             if (const detail::PixelBox clip = intersect(r.boxes[i], part); !clip.empty())
-                detail::draw(r.prepared[i], r.target, r.kernel, clip);
+                detail::draw(r.prepared[i], r.target, r.kernel, clip,
+                             r.hiders[i] < 0 ? nullptr : &r.prepared[std::size_t(r.hiders[i])]);
         }
     }
 }
@@ -298,6 +300,16 @@ bool Compositor::drawChanges(const DrawList& list, Texture2D& target, bool clear
     }
     // The first command clears the target, or leaves the clear out when it covers it opaquely.
     const bool clears = clearFirst && !(!cmds.empty() && !boxes_[0].empty() && prepared_[0].coversTarget);
+    // A big copy (a photo over the scene) overwrites what the commands before it draw there:
+    // they leave those pixels out. Small ones hide too little to pay for the test per row.
+    hiders_.resize(cmds.size());
+    const int64_t bigCopy = int64_t(target.width()) * target.height() / 8;
+    for (int i = int(cmds.size()) - 1, hider = -1; i >= 0; --i) {
+        hiders_[std::size_t(i)] = hider;
+        if (prepared_[std::size_t(i)].params.mode == detail::BlendMode::Copy &&
+            boxes_[std::size_t(i)].area() >= bigCopy)
+            hider = i;
+    }
 
     Damage damage;
     if (before) {
@@ -308,6 +320,7 @@ bool Compositor::drawChanges(const DrawList& list, Texture2D& target, bool clear
     const bool partial = before && double(damage.area()) <= kMaxDamageShare * double(whole.area());
     Regions regions{prepared_.data(),
                     boxes_.data(),
+                    hiders_.data(),
                     cmds.size(),
                     rt,
                     scalarOnly_ ? detail::drawSpansScalar : detail::drawSpansSimd,

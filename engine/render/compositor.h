@@ -95,6 +95,7 @@ private:
     // This frame's commands worked out for the target, and their boxes (capacity kept).
     std::vector<detail::PreparedQuad> prepared_;
     std::vector<detail::PixelBox> boxes_;
+    std::vector<int> hiders_;  // of each command: the nearest later big copy, or -1
     Stats stats_;
     bool scalarOnly_ = false;
     bool bandsAllowed_ = true;

@@ -300,7 +300,8 @@ void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel) 
     draw(q, target, kernel, PixelBox{0, 0, target.width, target.height});
 }
 
-void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel, const PixelBox& clip) {
+void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel, const PixelBox& clip,
+          const PreparedQuad* hider) {
     const SpanParams& p = q.params;
     // Spans go to the kernel in batches: one dispatch per batch, not per row.
     constexpr int kBatch = 256;
@@ -314,19 +315,28 @@ void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel, 
         xs = std::max(xs, clip.x0);
         xe = std::min(xe, clip.x1);
         if (xe <= xs) continue;
-        int n = xe - xs;
-        if (count == kBatch) {
-            kernel(p, batch, count);
-            count = 0;
-        }
-        uint32_t* dst = target.pixels + std::size_t(y) * target.width + xs;
         // A pixel's sample is the row's sample at x = 0 stepped x times, as the kernels step
         // (modulo 2^32): it does not depend on where the span starts, so a shrunk quad samples
         // alike.
         const uint32_t rowU = uint32_t(toFixed(q.ua * 0.5 + q.uc * yc + q.u0));
         const uint32_t rowV = uint32_t(toFixed(q.va * 0.5 + q.vc * yc + q.v0));
-        batch[count++] = {dst, n, int32_t(rowU + uint32_t(xs) * uint32_t(p.du)),
-                          int32_t(rowV + uint32_t(xs) * uint32_t(p.dv))};
+        auto span = [&](int from, int to) {
+            if (count == kBatch) {
+                kernel(p, batch, count);
+                count = 0;
+            }
+            batch[count++] = {target.pixels + std::size_t(y) * target.width + from, to - from,
+                              int32_t(rowU + uint32_t(from) * uint32_t(p.du)),
+                              int32_t(rowV + uint32_t(from) * uint32_t(p.dv))};
+        };
+        int hs = 0, he = 0;
+        if (hider && y >= hider->y0 && y < hider->y1 && rowPixels(hider->bounds, y, hs, he) && hs < xe &&
+            he > xs) {
+            if (xs < hs) span(xs, hs);
+            if (he < xe) span(he, xe);
+            continue;
+        }
+        span(xs, xe);
     }
     if (count > 0) kernel(p, batch, count);
 }

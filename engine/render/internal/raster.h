@@ -54,8 +54,11 @@ bool prepare(const DrawCommand& c, const RasterTarget& target, PreparedQuad& q, 
 // Every pixel that drawing q can write lies in this box.
 PixelBox pixelBox(const PreparedQuad& q);
 void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel);
-// Only the pixels inside clip, each with the value a whole draw gives it.
-void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel, const PixelBox& clip);
+// Only the pixels inside clip, each with the value a whole draw gives it. With a hider (a copy
+// drawn later, whose pixels do not depend on the target's), the pixels it writes are left out:
+// it overwrites them whatever they hold.
+void draw(const PreparedQuad& q, const RasterTarget& target, SpanKernel kernel, const PixelBox& clip,
+          const PreparedQuad* hider = nullptr);
 void clearTarget(const RasterTarget& target, uint32_t colour);
 
 // Pixels whose centres lie inside the quad (top-left rule: a pixel centre on a shared edge

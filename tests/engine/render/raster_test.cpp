@@ -1,5 +1,7 @@
 // Geometry of the compositor: exact spans, orientation, the SIMD kernel against its scalar
 // twin, pixman as an outside reference, bad commands and the unchanged-frame skip.
+#include "engine/render/internal/raster.h"
+
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
 #include <pixman.h>
@@ -497,6 +499,52 @@ TEST(Compositor, OpaqueFirstCopyOverTheWholeTargetStandsInForTheClear) {
                 EXPECT_EQ(diff, 0) << k.what << (picture == opaque.get() ? ", opaque" : ", translucent")
                                    << (scalar ? ", scalar" : ", SIMD");
             }
+}
+
+// A big copy drawn over other commands (a photo over the scene) leaves out their pixels that it
+// overwrites: the frame is the one that drawing every command in turn gives, whole and in bands.
+TEST(Compositor, ABigCopyOverOthersGivesThePixelsOfDrawingThemAll) {
+    std::mt19937 rng(23);
+    std::vector<RefPtr<Texture2D>> textures = {
+        test::randomTexture(rng, 64, 256), test::randomTexture(rng, 33, 17), test::randomTexture(rng, 2, 40)};
+    auto photo = test::randomTexture(rng, 60, 44);
+    for (int i = 0; i < 60 * 44; ++i) photo->argb()[i] |= 0xFF000000u;
+    for (const auto& t : textures) t->coverage();
+    photo->coverage();
+    ASSERT_TRUE(photo->coverage().opaque);
+    std::uniform_real_distribution<float> uni(0.f, 1.f);
+    for (int round = 0; round < 12; ++round) {
+        const DrawList scene = randomList(rng, textures);
+        DrawList list;
+        const auto& cmds = scene.commands();
+        const std::size_t at = rng() % cmds.size();
+        for (std::size_t i = 0; i < cmds.size(); ++i) {
+            if (i == at) {  // turned, scaled, now and then over the edges
+                DrawCommand c = test::alignedQuad(photo.get(), 0, 0);
+                c.transform = AffineTransform::translation(50 + uni(rng) * 20 - 10, 30 + uni(rng) * 20 - 10) *
+                              rotation(uni(rng) * 360) *
+                              AffineTransform::scaling(0.8f + uni(rng), 0.8f + uni(rng)) *
+                              AffineTransform::translation(-30, -22) * c.transform;
+                list.add(c);
+            }
+            list.add(cmds[i]);
+        }
+        const auto start = test::randomTexture(rng, 97, 61);
+        auto expected = makeRef<Texture2D>(97, 61);
+        std::copy_n(start->argb(), 97 * 61, expected->argb());
+        const detail::RasterTarget rt{expected->argb(), 97, 61};
+        for (const DrawCommand& c : list.commands()) detail::rasterize(c, rt, detail::drawSpansSimd);
+        for (bool bands : {false, true}) {
+            Compositor comp;
+            comp.setBands(bands, bands);
+            auto actual = makeRef<Texture2D>(97, 61);
+            std::copy_n(start->argb(), 97 * 61, actual->argb());
+            comp.execute(list, *actual, false);
+            int diff = 0;
+            for (int i = 0; i < 97 * 61; ++i) diff += expected->argb()[i] != actual->argb()[i];
+            EXPECT_EQ(diff, 0) << "round " << round << (bands ? " in bands" : "");
+        }
+    }
 }
 
 TEST(Compositor, UnchangedClearedFrameIsSkipped) {
