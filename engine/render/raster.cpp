@@ -106,6 +106,22 @@ LocalOutline cut(const LocalOutline& in, int axis, double at, bool keepAbove) {
     return out;
 }
 
+// Texture coordinates (texel i spans [i, i + 1]) to the quad's local units: texture rows run
+// down from the quad's top.
+struct TexelToLocal {
+    explicit TexelToLocal(const DrawCommand& c)
+        : r(c.texRect),
+          height(c.quadSize.height),
+          sx(c.quadSize.width / double(r.size.width)),
+          sy(c.quadSize.height / double(r.size.height)) {}
+    void add(LocalOutline& o, double tx, double ty) const {
+        o.add((tx - r.origin.x) * sx, height - (ty - r.origin.y) * sy);
+    }
+    const Rect& r;
+    float height;
+    double sx, sy;
+};
+
 // The box of texels a sample can see (a texel each side for the bilinear footprint, half a
 // texel more for rounding), cut to the quad; the quad's own corners when that is all of it.
 bool shrinkToBox(const DrawCommand& c, const Texture2D::Coverage& cov, LocalOutline& area) {
@@ -116,24 +132,19 @@ bool shrinkToBox(const DrawCommand& c, const Texture2D::Coverage& cov, LocalOutl
     const double ty1 = std::min<double>(r.getMaxY(), cov.maxY + 2.0);
     if (!(tx0 < tx1 && ty0 < ty1)) return false;
     if (tx0 == r.getMinX() && tx1 == r.getMaxX() && ty0 == r.getMinY() && ty1 == r.getMaxY()) return true;
-    const double sx = c.quadSize.width / double(r.size.width), sy = c.quadSize.height / double(r.size.height);
-    // Texture rows run down from the quad's top.
-    const double x0 = (tx0 - r.origin.x) * sx, x1 = (tx1 - r.origin.x) * sx;
-    const double y0 = c.quadSize.height - (ty1 - r.origin.y) * sy,
-                 y1 = c.quadSize.height - (ty0 - r.origin.y) * sy;
+    const TexelToLocal local(c);
     area = LocalOutline{};
-    area.add(x0, y0), area.add(x1, y0), area.add(x1, y1), area.add(x0, y1);
+    local.add(area, tx0, ty1), local.add(area, tx1, ty1), local.add(area, tx1, ty0),
+        local.add(area, tx0, ty0);
     return true;
 }
 
 // The picture's outline cut to the quad, where it leaves enough of its box out to pay for its
 // corners (each costs every row a little); the box otherwise.
 bool shrinkToOutline(const DrawCommand& c, const Texture2D::Coverage& cov, LocalOutline& area) {
-    const Rect& r = c.texRect;
-    const double sx = c.quadSize.width / double(r.size.width), sy = c.quadSize.height / double(r.size.height);
+    const TexelToLocal local(c);
     LocalOutline o;
-    for (int i = 0; i < cov.outlineCorners; ++i)
-        o.add((cov.outlineX[i] - r.origin.x) * sx, c.quadSize.height - (cov.outlineY[i] - r.origin.y) * sy);
+    for (int i = 0; i < cov.outlineCorners; ++i) local.add(o, cov.outlineX[i], cov.outlineY[i]);
     o = cut(cut(o, 0, 0.0, true), 0, c.quadSize.width, false);
     o = cut(cut(o, 1, 0.0, true), 1, c.quadSize.height, false);
     if (o.overflow) return true;
